@@ -1,0 +1,132 @@
+#include "model/DataSets.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "model/ModelState.h"
+#include "model/ParseReal.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr std::size_t kMaxValueLength = 255;
+
+void StoreDefaultHull() {
+    inf_rate = 0;
+    v1 = 2.8;
+    v2 = 5.41;
+    v3 = 0;
+    // Seven-decimal literals, not the repeating decimals 0.13366... and 0.17966...
+    k10 = 0.1336666;
+    k12 = 0.1796666;
+    k21 = 0.093;
+    k20 = 0;
+    k1e = 0;
+    ke0 = 0;
+    dose = 42;
+    effect_on = 0;
+}
+
+void StoreAlternateHull() {
+    inf_rate = 0;
+    v1 = 2.8;
+    v2 = 13.15;
+    v3 = 0;
+    k10 = 1.0 / 30;
+    k12 = 0.28;
+    k21 = 179.0 / 3000;
+    k20 = 1.0 / 30;
+    k1e = 0;
+    ke0 = 0;
+    dose = 42;
+    effect_on = 0;
+}
+
+void StoreMarathe() {
+    inf_rate = 0;
+    v1 = 4.62;
+    v2 = 3.35;
+    v3 = v1 / 10000;  // from the stored v1
+    k10 = 0.0878;
+    k12 = 0.0591;
+    k21 = 0.0816;
+    k20 = 0;
+    ke0 = 0.074;
+    k1e = ke0 / 10000;  // from the stored ke0
+    dose = 42;
+    effect_on = 1;
+}
+
+bool IsExistingFile(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(name, error);
+}
+
+void LoadCustom() {
+    inf_rate = 0;
+    const FileChoice choice =
+        platform().OpenFileDialog({kIniFilter, "Open INI file", kIniDefaultName});
+    const std::string& name = choice.name;
+    if (!choice.ok || !IsExistingFile(name)) {
+        platform().ShowMessage(name + " not found, defaults loaded");
+        LoadDataSet(kDefaultHull);
+        dataset = kCustom;
+        effect_on = 0;
+        return;
+    }
+
+    IniFile ini;
+    bool ok = ini.Load(name);
+    // Every key is read, each straight into its variable, even after a failure.
+    ok &= ReadConstant(ini, "v3", "0.00", v3);
+    ok &= ReadConstant(ini, "ke0", "0.00", ke0);
+    ok &= ReadConstant(ini, "k1e", "0.00", k1e);
+    ok &= ReadConstant(ini, "k20", "0.00", k20);
+    ok &= ReadConstant(ini, "k21", "0.093", k21);
+    ok &= ReadConstant(ini, "k12", "0.1796666", k12);
+    ok &= ReadConstant(ini, "k10", "0.1336666", k10);
+    ok &= ReadConstant(ini, "dose", "42.0", dose);
+    ok &= ReadConstant(ini, "v2", "5.41", v2);
+    ok &= ReadConstant(ini, "v1", "2.80", v1);
+    if (!ok) {
+        platform().ShowMessage("Error reading " + name + "  - defaults used.");
+        LoadDataSet(kDefaultHull);
+        dataset = kCustom;
+    }
+    effect_on = (ke0 > 0 && k1e > 0 && v3 > 0) ? 1 : 0;
+}
+
+}  // namespace
+
+bool ReadConstant(const IniFile& ini, const std::string& key, const std::string& defaultText,
+                  double& value) {
+    const std::string text = ini.Read(kIniSection, key).value_or(defaultText);
+    if (text.size() > kMaxValueLength || !ParseReal(text, value)) {
+        value = 0;
+        return false;
+    }
+    return true;
+}
+
+void LoadDataSet(uint8_t id) {
+    dataset = id;
+    switch (id) {
+        case kDefaultHull:
+            StoreDefaultHull();
+            break;
+        case kDefaultHullRequest:
+            LoadDataSet(kDefaultHull);
+            break;
+        case kAlternateHull:
+            StoreAlternateHull();
+            break;
+        case kMarathe:
+            StoreMarathe();
+            break;
+        case kCustom:
+            LoadCustom();
+            break;
+        default:
+            break;
+    }
+}

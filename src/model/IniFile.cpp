@@ -1,0 +1,90 @@
+#include "model/IniFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace
+
+bool IniFile::Load(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return false;
+    }
+    Parse(text);
+    return true;
+}
+
+void IniFile::Parse(const std::string& text) {
+    sections_.clear();
+    std::map<std::string, std::string>* section = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        line = Trim(line);
+        if (!line.empty() && line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos) {
+                section = nullptr;
+                continue;
+            }
+            section = &sections_[Lower(Trim(line.substr(1, close - 1)))];
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (section == nullptr || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string key = Lower(Trim(line.substr(0, equals)));
+        if (!key.empty()) {
+            section->emplace(key, std::string(Trim(line.substr(equals + 1))));
+        }
+    }
+}
+
+std::optional<std::string> IniFile::Read(const std::string& section, const std::string& key) const {
+    const auto s = sections_.find(Lower(section));
+    if (s == sections_.end()) {
+        return std::nullopt;
+    }
+    const auto k = s->second.find(Lower(key));
+    if (k == s->second.end()) {
+        return std::nullopt;
+    }
+    return k->second;
+}

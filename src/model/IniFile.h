@@ -1,0 +1,24 @@
+// Reading a Windows INI file the way the Custom parameter file is defined: section and key
+// names match without regard to case, blanks around keys and values are ignored, lines
+// outside a section are ignored, lines end in CR LF or LF. Nothing else is interpreted: a
+// semicolon, a quote or a backslash is part of the value.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+class IniFile {
+  public:
+    // Reads the whole file; false when it cannot be opened or read.
+    bool Load(const std::string& fileName);
+    // Reads from text already in memory (for tests and the fuzzer).
+    void Parse(const std::string& text);
+
+    // The value of key in section, as written (trimmed); nullopt when either is missing. Of
+    // two equal keys the first counts.
+    std::optional<std::string> Read(const std::string& section, const std::string& key) const;
+
+  private:
+    std::map<std::string, std::map<std::string, std::string>> sections_;  // lower-case names
+};

@@ -1,0 +1,24 @@
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+Platform* current = nullptr;
+}
+
+Platform& platform() {
+    if (current == nullptr) {
+        std::fputs("tenavex: no platform installed\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
+
+Platform* InstalledPlatform() {
+    return current;
+}
+
+void SetPlatform(Platform* instance) {
+    current = instance;
+}

@@ -1,0 +1,40 @@
+#include "protocols/BolusInfusion.h"
+
+#include <memory>
+
+#include "model/Equations.h"
+#include "model/ModelState.h"
+#include "protocols/Handover.h"
+#include "protocols/ResultSet.h"
+
+void RunBolusInfusion(uint8_t protocol) {
+    auto table = std::make_unique<TResultTable>();
+    TResultSeries& series = NewResultSeries();
+
+    // The bolus enters the central compartment only.
+    const TStateVector y0{0, dose / v1, 0, 0};
+    series.plasma[0] = y0[kC1];
+    series.deep[0] = 0;
+    series.effect[0] = 0;
+
+    uint8_t err = 0;
+    RungeKutta(ModelEquationCount(), 0, 120, y0, ModelDerivs(), 1200, 1200, *table, err);
+    ReportIntegrationError(err);
+
+    for (int m = 1; m <= 120; ++m) {
+        series.plasma[m] = (*table)[10 * m][kC1];
+        series.deep[m] = (*table)[10 * m][kC2];
+        series.effect[m] = (*table)[10 * m][kC3];
+    }
+    series.last_index = 120;
+
+    dose = 42;
+    inf_rate = 0;
+    HandOver(protocol, std::move(table));
+}
+
+void RunPreset(const BolusInfusionPreset& preset) {
+    inf_rate = preset.rateMgPerHour;
+    dose = preset.doseMg;
+    RunBolusInfusion(preset.protocol);
+}

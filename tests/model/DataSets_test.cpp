@@ -1,0 +1,191 @@
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class DataSetTest : public ModelTest {
+  protected:
+    // Picks the file in the open dialog of the Custom set and loads it, expecting the
+    // message if one is given.
+    void LoadCustomFile(const std::string& path, const std::string& message = "") {
+        script.ExpectOpenDialog({kIniFilter, "Open INI file", "QUORVANE.INI"}, {true, path});
+        if (!message.empty()) {
+            script.ExpectMessage(message);
+        }
+        LoadDataSet(kCustom);
+    }
+    static std::string ErrorReading(const std::string& path) {
+        return "Error reading " + path + "  - defaults used.";
+    }
+    void ExpectSet0Values() {
+        EXPECT_EQ(2.8, v1);
+        EXPECT_EQ(5.41, v2);
+        EXPECT_EQ(0, v3);
+        EXPECT_EQ(0.1336666, k10);
+        EXPECT_EQ(0.1796666, k12);
+        EXPECT_EQ(0.093, k21);
+        EXPECT_EQ(0, k20);
+        EXPECT_EQ(0, k1e);
+        EXPECT_EQ(0, ke0);
+        EXPECT_EQ(42, dose);
+        EXPECT_EQ(0, inf_rate);
+    }
+};
+
+TEST_F(DataSetTest, DefaultSetAndTheRequestForIt) {
+    for (uint8_t id : {kDefaultHull, kDefaultHullRequest}) {
+        ClearModelState();
+        dose = 7;
+        inf_rate = 3;
+        LoadDataSet(id);
+        ExpectSet0Values();
+        EXPECT_EQ(0, dataset);
+        EXPECT_EQ(0, effect_on);
+    }
+}
+
+TEST_F(DataSetTest, AlternateSetHoldsTheNearestDoublesOfItsFractions) {
+    LoadDataSet(kAlternateHull);
+    EXPECT_EQ(2, dataset);
+    EXPECT_EQ(2.8, v1);
+    EXPECT_EQ(13.15, v2);
+    EXPECT_EQ(1.0 / 30, k10);
+    EXPECT_EQ(1.0 / 30, k20);
+    EXPECT_EQ(0.28, k12);
+    EXPECT_EQ(179.0 / 3000, k21);
+    EXPECT_EQ(0, effect_on);
+    EXPECT_EQ(42, dose);
+}
+
+TEST_F(DataSetTest, MaratheComputesItsEffectSiteFromTheStoredValues) {
+    LoadDataSet(kMarathe);
+    EXPECT_EQ(3, dataset);
+    EXPECT_EQ(4.62, v1);
+    EXPECT_EQ(3.35, v2);
+    EXPECT_EQ(4.62 / 10000, v3);
+    EXPECT_EQ(0.0878, k10);
+    EXPECT_EQ(0.0591, k12);
+    EXPECT_EQ(0.0816, k21);
+    EXPECT_EQ(0, k20);
+    EXPECT_EQ(0.074, ke0);
+    EXPECT_EQ(0.074 / 10000, k1e);
+    EXPECT_EQ(1, effect_on);
+}
+
+TEST_F(DataSetTest, CustomFileWithOnlyV2UsesTheDefaultTextsSilently) {
+    LoadCustomFile(WriteFile("only.ini", "[constants]\r\nv2 = 6\r\n"));
+    EXPECT_EQ(4, dataset);
+    EXPECT_EQ(6, v2);
+    EXPECT_EQ(2.8, v1);
+    EXPECT_EQ(0.1336666, k10);
+    EXPECT_EQ(0.1796666, k12);
+    EXPECT_EQ(0.093, k21);
+    EXPECT_EQ(0, v3);
+    EXPECT_EQ(0, k20);
+    EXPECT_EQ(0, k1e);
+    EXPECT_EQ(0, ke0);
+    EXPECT_EQ(42, dose);
+    EXPECT_EQ(0, effect_on);
+}
+
+TEST_F(DataSetTest, NamesMatchWithoutRegardToCaseAndBlanksAreIgnored) {
+    LoadCustomFile(WriteFile("case.ini",
+                             "v1=9\n[other]\nv1 = 8\n  [ CONSTANTS ]  \n  V1\t=  3.5  \n"
+                             "DOSE=21\nKe0 = 0.5\nk1E=0.25\n v3 = 1e-3\n[more]\nv2=99\n"));
+    EXPECT_EQ(3.5, v1);
+    EXPECT_EQ(5.41, v2);
+    EXPECT_EQ(21, dose);
+    EXPECT_EQ(0.5, ke0);
+    EXPECT_EQ(0.25, k1e);
+    EXPECT_EQ(0.001, v3);
+    EXPECT_EQ(1, effect_on);
+    EXPECT_EQ(4, dataset);
+}
+
+struct EffectCase {
+    const char* v3;
+    const char* k1e;
+    const char* ke0;
+    uint8_t effect;
+};
+
+TEST_F(DataSetTest, EffectSiteNeedsAllThreeValuesAboveZero) {
+    const EffectCase cases[] = {{"0.1", "0.1", "0.1", 1},
+                                {"0", "0.1", "0.1", 0},
+                                {"0.1", "0", "0.1", 0},
+                                {"0.1", "0.1", "0", 0},
+                                {"0.1", "-1", "0.1", 0}};
+    for (const auto& c : cases) {
+        LoadCustomFile(WriteFile("effect.ini", std::string("[constants]\nv3=") + c.v3 +
+                                                   "\nk1e=" + c.k1e + "\nke0=" + c.ke0 + "\n"));
+        EXPECT_EQ(c.effect, effect_on) << c.v3 << " " << c.k1e << " " << c.ke0;
+    }
+}
+
+TEST_F(DataSetTest, InvalidValueGivesTheMessageAndSet0EvenForDose) {
+    const char* const bad[] = {"2.8x", "", "1,5", "1.5 ; litres", "1e999"};
+    for (const char* value : bad) {
+        const std::string path =
+            WriteFile("bad.ini", std::string("[constants]\r\ndose = 30\r\nv3=1\r\nk1e=1\r\n"
+                                             "ke0=1\r\nv1 = ") +
+                                     value + "\r\n");
+        LoadCustomFile(path, ErrorReading(path));
+        ExpectSet0Values();
+        EXPECT_EQ(4, dataset) << value;
+        EXPECT_EQ(0, effect_on) << value;
+    }
+}
+
+TEST_F(DataSetTest, ValueOf300CharactersIsInvalid) {
+    const std::string path =
+        WriteFile("long.ini", "[constants]\nv2 = 1." + std::string(298, '0') + "\n");
+    LoadCustomFile(path, ErrorReading(path));
+    EXPECT_EQ(5.41, v2);
+}
+
+TEST_F(DataSetTest, CancelledDialogNamesTheInitialFile) {
+    dose = 99;
+    script.ExpectOpenDialog({kIniFilter, "Open INI file", "QUORVANE.INI"}, {false, ""});
+    script.ExpectMessage("QUORVANE.INI not found, defaults loaded");
+    LoadDataSet(kCustom);
+    ExpectSet0Values();
+    EXPECT_EQ(4, dataset);
+    EXPECT_EQ(0, effect_on);
+}
+
+TEST_F(DataSetTest, MissingFileAndFolderAreNotFound) {
+    for (const std::string& name : {(TempDir() / "none.ini").string(), TempDir().string()}) {
+        LoadCustomFile(name, name + " not found, defaults loaded");
+        EXPECT_EQ(4, dataset);
+        ExpectSet0Values();
+    }
+}
+
+TEST_F(DataSetTest, BadFilesNeverCrash) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary += static_cast<char>(i * 37 % 256);
+    }
+    const std::string longLine = "[constants]\nv1 = " + std::string(10 * 1024 * 1024, '7') + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool message;
+    } cases[] = {
+        {"binary.ini", binary, false},
+        {"huge.ini", longLine, true},
+        {"nosection.ini", "v1 = 3\nv2 = 4\n", false},
+        {"unclosed.ini", "[constants\nv1 = 3\n", false},
+        {"empty.ini", "", false},
+        {"nul.ini", std::string("[constants]\nv1 = 3\0junk\n", 22), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile(c.name, c.text);
+        LoadCustomFile(path, c.message ? ErrorReading(path) : "");
+        EXPECT_EQ(4, dataset) << c.name;
+        EXPECT_EQ(2.8, v1) << c.name;
+    }
+}
+
+}  // namespace

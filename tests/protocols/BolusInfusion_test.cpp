@@ -1,0 +1,63 @@
+#include "protocols/BolusInfusion.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/ResultSet.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class BolusInfusionTest : public ModelTest {
+  protected:
+    const TResultTable& Table() { return *display.handed.at(0).table; }
+};
+
+TEST_F(BolusInfusionTest, SingleDoseWithTheDefaultSet) {
+    RunPreset(kSingleDosePreset);
+    ASSERT_EQ((std::vector<std::string>{"Init", "graph", "Show"}), display.calls);
+    EXPECT_EQ(1, display.handed[0].protocol);
+    const TResultSeries& s = *ResultSeries;
+    EXPECT_EQ(120, s.last_index);
+    EXPECT_EQ(42.0 / 2.8, s.plasma[0]);  // 15.000000000000002
+    EXPECT_NEAR(2.18, s.plasma[10], 0.005);
+    EXPECT_NEAR(0.357, s.plasma[60], 0.0005);
+    EXPECT_NEAR(0.0483, s.plasma[120], 0.00005);
+    EXPECT_NEAR(1.14, s.deep[1], 0.005);
+    EXPECT_NEAR(2.84, s.deep[10], 0.005);
+    for (int m = 0; m <= 120; ++m) {
+        EXPECT_EQ(Table()[10 * m][kC1], s.plasma[m]);
+        EXPECT_EQ(Table()[10 * m][kC2], s.deep[m]);
+        EXPECT_EQ(0, s.effect[m]);
+    }
+    for (const auto& row : Table()) {
+        EXPECT_EQ(0, row[kC3]);
+    }
+}
+
+TEST_F(BolusInfusionTest, PresetHoldsAPlateauAndResetsTheDosing) {
+    RunPreset(kInfusionPresets[1]);
+    EXPECT_EQ(5, display.handed.at(0).protocol);
+    const TResultSeries& s = *ResultSeries;
+    EXPECT_EQ(21 / 2.8, s.plasma[0]);
+    for (int m = 30; m <= 120; m += 10) {
+        EXPECT_NEAR(1.87, s.plasma[m], 0.01) << "minute " << m;
+    }
+    EXPECT_EQ(42, dose);
+    EXPECT_EQ(0, inf_rate);
+}
+
+TEST_F(BolusInfusionTest, EffectSiteIsIntegratedWhenModelled) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    const TResultSeries& s = *ResultSeries;
+    EXPECT_EQ(0, s.effect[0]);
+    EXPECT_GT(s.effect[5], 0);
+    EXPECT_EQ(Table()[50][kC3], s.effect[5]);
+}
+
+TEST_F(BolusInfusionTest, SecondRunReplacesTheSeries) {
+    RunPreset(kSingleDosePreset);
+    RunPreset(kInfusionPresets[0]);
+    EXPECT_EQ(14 / 2.8, ResultSeries->plasma[0]);
+}
+
+}  // namespace

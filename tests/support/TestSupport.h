@@ -1,0 +1,69 @@
+// Shared helpers of the tests: a fixture that starts every test from the model state of a
+// fresh program with a scripted platform, a recording display, and temporary files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "integrate/Integrate.h"
+#include "platform/ScriptedPlatform.h"
+#include "protocols/Handover.h"
+
+// Compares two reals within a relative tolerance, printing both to 17 significant digits.
+::testing::AssertionResult NearRelative(double expected, double actual, double tolerance);
+#define EXPECT_NEAR_REL(expected, actual, tolerance) \
+    EXPECT_TRUE(NearRelative((expected), (actual), (tolerance)))
+
+// Keeps what runs hand over instead of drawing it.
+class RecordingDisplay : public ResultDisplay {
+  public:
+    struct Handed {
+        uint8_t protocol;
+        std::unique_ptr<TResultTable> table;
+    };
+    void Init() override { calls.push_back("Init"); }
+    void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override {
+        calls.push_back("graph");
+        handed.push_back({protocol, std::move(table)});
+    }
+    void ShowDisplay() override { calls.push_back("Show"); }
+
+    std::vector<std::string> calls;
+    std::vector<Handed> handed;
+};
+
+class RecordingWait : public WaitIndicator {
+  public:
+    void ShowWaitForm() override { events.push_back("show"); }
+    void HideWaitForm() override { events.push_back("hide"); }
+    std::vector<std::string> events;
+};
+
+// Every test starts from a fresh program: model state zero, no results, parameter set 0
+// loaded as at start-up, the scripted platform and a recording display installed. At the
+// end it checks that every expected dialog was shown.
+class ModelTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new empty folder for this test's files, removed afterwards.
+    std::filesystem::path TempDir();
+    // Writes text as a file in TempDir() and returns its path.
+    std::string WriteFile(const std::string& name, const std::string& text);
+
+    ScriptedPlatform script;
+    RecordingDisplay display;
+    RecordingWait wait;
+
+  private:
+    std::filesystem::path tempDir_;
+};
+
+// Reads a whole file as bytes.
+std::string ReadFile(const std::filesystem::path& path);

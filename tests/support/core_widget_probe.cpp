@@ -1,0 +1,7 @@
+// Must not compile: the numerical core has no widgets.
+#include <QWidget>
+
+int main() {
+    QWidget widget;
+    return 0;
+}
