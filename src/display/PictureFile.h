@@ -1,0 +1,9 @@
+// The plot's picture as a file: always a Windows bitmap, whatever the name's extension.
+#pragma once
+
+#include <QImage>
+#include <string>
+
+// Writes the picture as BMP under name, replacing the file only when complete; throws
+// PlatformError on failure.
+void SavePictureFile(const QImage& picture, const std::string& name);

@@ -1,0 +1,4 @@
+#include "protocols/ConstantConcentration.h"
+
+// Placeholder until the protocol is written.
+void EnterTarget() {}

@@ -1,0 +1,4 @@
+#include "protocols/CustomProtocol.h"
+
+// Placeholder until the protocol is written.
+void ModifyProtocol() {}

@@ -1,0 +1,22 @@
+// The model test report window, "Integration Test Routines".
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class TInt_Test : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TInt_Test(QWidget* parent = nullptr);
+    ~TInt_Test() override;
+
+    // Writes the whole report into the memo and shows the window (not modally).
+    void WriteFullResults();
+
+    // Called after the report has loaded parameter set 0, so that the main screen shows it;
+    // connected at start-up.
+    std::function<void()> dataSetChanged;
+};
+
+extern TInt_Test* Int_Test;  // the one instance, created at start-up
