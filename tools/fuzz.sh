@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a short fixed time from the
+# committed corpus (new inputs go to a scratch folder, so the corpus stays as committed).
+#   tools/fuzz.sh [seconds per target, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+bash tools/deps.sh clang-14 libclang-rt-14-dev
+CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DTENAVEX_FUZZ=ON -DTENAVEX_TESTS=OFF \
+    -DTENAVEX_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+targets=$(ls tests/fuzz/corpus)
+cmake --build build-fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+for t in $targets; do
+    scratch=$(mktemp -d)
+    echo "Fuzzing $t for $seconds s"
+    status=0
+    build-fuzz/tests/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+        "$scratch" "tests/fuzz/corpus/$t" >"$scratch.log" 2>&1 || status=$?
+    if [ $status -ne 0 ]; then
+        tail -n 60 "$scratch.log"
+        echo "fuzz_$t found a failure (exit $status); the input is saved as crash-* here"
+        exit 1
+    fi
+    grep -E "^Done" "$scratch.log"
+    rm -rf "$scratch" "$scratch.log"
+done
