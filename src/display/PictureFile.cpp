@@ -1,4 +1,18 @@
 #include "display/PictureFile.h"
 
-// Placeholder until Save As is built.
-void SavePictureFile(const QImage&, const std::string&) {}
+#include <QBuffer>
+#include <QByteArray>
+
+#include "platform/Platform.h"
+#include "platform/SafeSave.h"
+
+void SavePictureFile(const QImage& picture, const std::string& name) {
+    // The picture is a bitmap, so the file is a Windows bitmap whatever its extension says.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "BMP")) {
+        throw PlatformError("Cannot write " + name + ": the picture could not be encoded");
+    }
+    SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
