@@ -162,8 +162,18 @@ bool WriteDbfBlocks(const TDbfBlockWriter& write, const TResultSeries& series, Q
 
 void WriteDbfFile(const TResultSeries& series, const std::string& name, QDate today) {
     SafeSave file(name);
-    const bool complete = WriteDbfBlocks(
-        [&file](std::string_view block) { return file.Write(block); }, series, today);
+    // Once a block came out short the file will not replace the old one, so the blocks after
+    // it are passed over instead of each reporting its own short write.
+    bool failed = false;
+    const auto write = [&file, &failed](std::string_view block) -> long long {
+        if (failed) {
+            return static_cast<long long>(block.size());
+        }
+        const long long written = file.Write(block);
+        failed = written != static_cast<long long>(block.size());
+        return written;
+    };
+    const bool complete = WriteDbfBlocks(write, series, today) && !failed;
     if (!complete) {
         throw PlatformError(file.FailureText());  // the old file stays as it was
     }

@@ -17,7 +17,10 @@ std::string Failure(const std::string& name, const QSaveFile& file) {
 
 SafeSave::SafeSave(const std::string& name) : file_(std::make_unique<File>()), name_(name) {
     file_->file.setFileName(QString::fromStdString(name));
-    if (name.empty() || !file_->file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk, a file size limit) shows in the count
+    // Write returns: a buffered QSaveFile would drop the unwritten rest at commit and report
+    // success with a cut file in place.
+    if (name.empty() || !file_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw PlatformError(Failure(name, file_->file));
     }
 }

@@ -1,0 +1,187 @@
+#include "display/SaveAs.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/PlotOnView.h"
+#include "platform/Platform.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ResultSet.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPictureFilter =
+    "PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*";
+constexpr const char* kAsciiFilter = "Text files (*.txt)|*.txt|All files|*.*";
+constexpr const char* kDbfFilter = "dBase3 files (*.dbf)|*.dbf|All files|*.*";
+
+FileDialogRequest PictureDialog(const std::string& proposal) {
+    return {kPictureFilter, "Save graphic file", proposal};
+}
+FileDialogRequest AsciiDialog(const std::string& proposal) {
+    return {kAsciiFilter, "Save ASCII text data file", proposal};
+}
+FileDialogRequest DbfDialog(const std::string& proposal) {
+    return {kDbfFilter, "Save dBase3 data file", proposal};
+}
+const FileChoice kCancel{false, ""};
+FileChoice Ok(const fs::path& name) {
+    return {true, name.string()};
+}
+
+// A disk that is full once a file grows beyond a few hundred bytes: the file size limit of
+// the process, with the signal it raises ignored so that the write itself fails.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = 400;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousSignal_);
+    }
+
+  private:
+    rlimit previous_{};
+    sighandler_t previousSignal_ = nullptr;
+};
+
+class SaveAsTest : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        RunPreset(kSingleDosePreset);
+        plotOnView = {kSingleDose, 0, ""};  // as the Display window's Init leaves it
+    }
+    void Save() {
+        GuardHandler([&] {
+            SaveAsSequence([&](const std::string& name) { pictures.push_back(name); });
+        });
+    }
+    std::vector<std::string> pictures;
+};
+
+TEST_F(SaveAsTest, ProposalsNeverTakeTheChosenNames) {
+    const fs::path dir = TempDir();
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), Ok(dir / "PLOT.PCX"));
+    script.ExpectSaveDialog(AsciiDialog("*"), Ok(dir / "RUN.TXT"));
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), Ok(dir / "RUN.DBF"));
+    Save();
+    EXPECT_EQ(std::vector<std::string>{(dir / "PLOT.PCX").string()}, pictures);
+    EXPECT_EQ(121u * 40u + 38u, fs::file_size(dir / "RUN.TXT"));
+    EXPECT_EQ(161u + 121u * 39u + 1u, fs::file_size(dir / "RUN.DBF"));
+
+    // A second Save As of the same plot.
+    script.ExpectSaveDialog(PictureDialog("*"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), kCancel);
+    Save();
+    EXPECT_EQ("*", plotOnView.SaveName);
+}
+
+TEST_F(SaveAsTest, CancellingEveryDialogWritesNothing) {
+    const TResultSeries before = *ResultSeries;
+    const fs::path dir = TempDir();
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), kCancel);
+    Save();
+    fs::current_path(cwd);
+    EXPECT_TRUE(pictures.empty());
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ("*", plotOnView.SaveName);
+    EXPECT_EQ(kSingleDose, plotOnView.protocol);
+    EXPECT_EQ(0, plotOnView.Tag);
+    EXPECT_EQ(before.plasma, ResultSeries->plasma);
+    EXPECT_EQ(before.deep, ResultSeries->deep);
+    EXPECT_EQ(before.last_index, ResultSeries->last_index);
+}
+
+TEST_F(SaveAsTest, AsciiFileThatCannotBeCreatedLetsTheDbfDialogFollow) {
+    const std::string ascii = WriteFile("plain", "x") + "/RUN.TXT";
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), {true, ascii});
+    script.ExpectMessage("Output file " + ascii + " open error.");
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), Ok(TempDir() / "RUN.DBF"));
+    Save();
+    EXPECT_TRUE(fs::exists(TempDir() / "RUN.DBF"));
+}
+
+TEST_F(SaveAsTest, DbfFileThatCannotBeCreatedGoesToTheErrorReport) {
+    const std::string dbf = WriteFile("plain", "x") + "/RUN.DBF";
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), {true, dbf});
+    script.ExpectError(dbf);
+    Save();
+    // The next Save As proposes as usual.
+    script.ExpectSaveDialog(PictureDialog("*"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), kCancel);
+    Save();
+}
+
+TEST_F(SaveAsTest, PictureFailureAbandonsTheDataFiles) {
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), Ok(TempDir() / "PLOT.PCX"));
+    script.ExpectError("Cannot write PLOT.PCX");
+    GuardHandler([&] {
+        SaveAsSequence([](const std::string&) {
+            throw PlatformError("Cannot write PLOT.PCX: no room");
+        });
+    });
+}
+
+// A write that fails on a full disk keeps the old file byte for byte, leaves no temporary
+// file behind, goes to the general error report and ends the sequence.
+TEST_F(SaveAsTest, FullDiskKeepsTheOldFiles) {
+    const std::string oldText = "old contents\r\n";
+    const std::string ascii = WriteFile("RUN.TXT", oldText);
+    const std::string dbf = WriteFile("RUN.DBF", oldText);
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), {true, ascii});
+    script.ExpectError(ascii);
+    {
+        FullDisk full;
+        Save();
+    }
+    script.ExpectSaveDialog(PictureDialog("*"), kCancel);
+    script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
+    script.ExpectSaveDialog(DbfDialog("*.DBF"), {true, dbf});
+    script.ExpectMessage("Error blockwriting, count = 4");  // only the first short block
+    script.ExpectError(dbf);
+    {
+        FullDisk full;
+        Save();
+    }
+    EXPECT_EQ(oldText, ReadFile(ascii));
+    EXPECT_EQ(oldText, ReadFile(dbf));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(TempDir())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{"RUN.DBF", "RUN.TXT"}), left);
+}
+
+TEST_F(SaveAsTest, WithoutAResultOnlyThePictureIsOffered) {
+    ResultSeries.reset();
+    script.ExpectSaveDialog(PictureDialog("*.PCX"), Ok(TempDir() / "PLOT.PCX"));
+    Save();
+    EXPECT_EQ(1u, pictures.size());
+    EXPECT_EQ("*", plotOnView.SaveName);
+}
+
+}  // namespace
