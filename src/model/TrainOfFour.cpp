@@ -6,12 +6,19 @@ double TrainOfFour(double x, int32_t tag) {
     if (tag < 0 || tag > 3) {
         return 0.0;  // the Custom set has no train-of-four model
     }
-    const double a = tag == 3 ? 5.25 : 5.83;
-    const double b = tag == 3 ? 3.86 : 4.43;
+    const long double a = tag == 3 ? 5.25L : 5.83L;
+    const long double b = tag == 3 ? 3.86L : 4.43L;
+    long double c = x;
     if (tag == 2) {
-        x = x * 1.56;
+        c = c * 1.56L;  // the alternate set is the default curve at 1.56 times the concentration
     }
-    // For very large concentrations e^(a x - b) overflows to infinity and the response is 0,
-    // as it is within the precision of a double; std::exp raises no failure there.
-    return 100 * (1 + std::exp(-b)) / (1 + std::exp(a * x - b));
+    const long double z = a * c - b;
+    // Beyond e^700 the response is below 1e-300, so it is 0; stopping here keeps
+    // the exponential from overflowing (and from raising a trap where overflow traps are on).
+    // At the other end e^-700 is nothing beside 1.
+    if (z > 700) {
+        return 0.0;
+    }
+    const long double e = z < -700 ? 0.0L : std::exp(z);
+    return static_cast<double>(100 * (1 + std::exp(-b)) / (1 + e));
 }
