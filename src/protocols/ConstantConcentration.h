@@ -4,3 +4,16 @@
 
 // Asks for the target, shows the wait form and runs the protocol.
 void EnterTarget();
+
+// The message shown when no infusion rate can be found that reaches the target.
+inline constexpr const char* kNoRateMessage =
+    "No infusion rate can be found that holds the target concentration with these model "
+    "constants.";
+
+// Starts with the plasma at target (mg/l, the other compartments empty) and computes, for
+// each of the 120 minutes, the constant rate that brings the plasma back to the target at the
+// end of the minute. Makes new ResultSeries and RateSeries current and hands the result over
+// as protocol 10. When no rate can be found it shows kNoRateMessage instead, hands nothing
+// over and leaves the previous ResultSeries and RateSeries as they were. Afterwards dose is
+// 42 mg and inf_rate 0.
+void RunConstantConcentration(double target);

@@ -2,5 +2,22 @@
 // input boxes and simulated minute by minute.
 #pragma once
 
+#include <array>
+
+// One minute of the schedule.
+struct TProtocolStep {
+    bool changed = false;  // something changes at the start of this minute
+    double bolus = 0;      // mg, given at the start of the minute
+    double rate = 0;       // mg/h, in force from the start of the minute until the next change
+};
+
+constexpr int kScheduleMinutes = 121;  // minutes 0..120; minute 120 is never applied
+using TProtocolSchedule = std::array<TProtocolStep, kScheduleMinutes>;
+
 // Asks for the schedule, shows the wait form once the last answer is in and runs it.
 void ModifyProtocol();
+
+// Simulates the schedule over 120 minutes, one minute at a time from time 0, applying the
+// change of minute r at its start (minutes 0..119); fills a new ResultSeries and hands the
+// result over as protocol 9. Leaves inf_rate at the last rate in force; dose is unchanged.
+void RunCustomProtocol(const TProtocolSchedule& schedule);

@@ -1,0 +1,60 @@
+// The multi-piece runs, with no display installed (the hand-over then does nothing): the
+// constant-concentration run with its 361 one-minute integrations, the two-dose run and the
+// custom protocol with its default schedule (0.6 mg/kg with 0.6 mg/kg per hour).
+#include <benchmark/benchmark.h>
+
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/ConstantConcentration.h"
+#include "protocols/CustomProtocol.h"
+#include "protocols/Handover.h"
+#include "protocols/Intermittent.h"
+#include "protocols/ResultSet.h"
+
+namespace {
+
+void Setup() {
+    SetResultDisplay(nullptr);
+    LoadDataSet(kDefaultHull);
+}
+
+void BM_ConstantConcentration(benchmark::State& state) {
+    Setup();
+    for (auto _ : state) {
+        RunConstantConcentration(1.5);
+        benchmark::DoNotOptimize(RateSeries->data());
+    }
+}
+
+void BM_TwoDoses(benchmark::State& state) {
+    Setup();
+    for (auto _ : state) {
+        RunTwoDoses();
+        benchmark::DoNotOptimize(ResultSeries->plasma.data());
+    }
+}
+
+void BM_MultipleDoses(benchmark::State& state) {
+    Setup();
+    for (auto _ : state) {
+        RunMultipleDoses();
+        benchmark::DoNotOptimize(ResultSeries->plasma.data());
+    }
+}
+
+void BM_CustomProtocolDefault(benchmark::State& state) {
+    Setup();
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 42, 42};
+    for (auto _ : state) {
+        RunCustomProtocol(schedule);
+        benchmark::DoNotOptimize(ResultSeries->plasma.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConstantConcentration)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoDoses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultipleDoses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomProtocolDefault)->Unit(benchmark::kMicrosecond);

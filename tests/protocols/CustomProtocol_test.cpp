@@ -1,0 +1,245 @@
+#include "protocols/CustomProtocol.h"
+
+#include <optional>
+#include <string>
+
+#include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ResultSet.h"
+#include "protocols/WaitOrder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const char* const kBolusPrompt = "Enter bolus dose (mg/kg), 0..0.6 :";
+const char* const kRatePrompt = "Enter infusion rate (mg/kg.hour) 0..1.0 :";
+
+class CustomProtocolTest : public ModelTest {
+  protected:
+    using Answer = std::optional<std::string>;
+
+    void InitialBolus(Answer answer) {
+        script.ExpectInput("Initial Bolus dose", kBolusPrompt, "0.6", std::move(answer));
+    }
+    void InitialRate(Answer answer) {
+        script.ExpectInput("Initial Infusion rate", kRatePrompt, "0.6", std::move(answer));
+    }
+    void ModifyAgain(bool yes) { script.ExpectConfirm("Modify Protocol?", yes); }
+    void ChangeTime(Answer answer) {
+        script.ExpectInput("Time to effect change", "Enter time ( min, 0..120 )", "0",
+                           std::move(answer));
+    }
+    void ChangeBolus(const std::string& minute, Answer answer) {
+        script.ExpectInput("Bolus dose at " + minute + " min.", kBolusPrompt, "0",
+                           std::move(answer));
+    }
+    void ChangeRate(const std::string& minute, Answer answer) {
+        script.ExpectInput("Infusion rate at " + minute + " min.", kRatePrompt, "0",
+                           std::move(answer));
+    }
+    // A whole change: "Modify Protocol?" Yes, then its time, bolus and rate.
+    void Change(const std::string& minute, const std::string& bolus, const std::string& rate) {
+        ModifyAgain(true);
+        ChangeTime(minute);
+        ChangeBolus(minute, bolus);
+        ChangeRate(minute, rate);
+    }
+
+    const TResultTable& Table(std::size_t run = 0) { return *display.handed.at(run).table; }
+
+    // The series and table of two runs agree to the bit.
+    void ExpectSameRuns(std::size_t first, std::size_t second, const TResultSeries& a,
+                        const TResultSeries& b) {
+        for (int m = 0; m <= 120; ++m) {
+            ASSERT_EQ(a.plasma[m], b.plasma[m]) << "minute " << m;
+            ASSERT_EQ(a.deep[m], b.deep[m]) << "minute " << m;
+            ASSERT_EQ(a.effect[m], b.effect[m]) << "minute " << m;
+        }
+        for (int r = 0; r <= 1200; ++r) {
+            for (int e = kC1; e <= kC3; ++e) {
+                ASSERT_EQ(Table(first)[r][e], Table(second)[r][e]) << "row " << r;
+            }
+        }
+    }
+
+    // The run of the preset 0.6 mg/kg with 0.6 mg/kg per hour, as the reference.
+    TResultSeries PresetSixSix() {
+        RunPreset(kInfusionPresets[4]);
+        return *ResultSeries;
+    }
+};
+
+TEST_F(CustomProtocolTest, CancellingEveryQuestionRunsThePresetSixWithSix) {
+    const TResultSeries preset = PresetSixSix();
+    InitialBolus(std::nullopt);
+    InitialRate(std::nullopt);
+    ModifyAgain(false);
+    ModifyProtocol();
+
+    ASSERT_EQ(2u, display.handed.size());
+    EXPECT_EQ(kCustomProtocol, display.handed[1].protocol);
+    EXPECT_EQ(120, ResultSeries->last_index);
+    EXPECT_EQ(42 / 2.8, ResultSeries->plasma[0]);
+    ExpectSameRuns(0, 1, preset, *ResultSeries);
+    EXPECT_NE(nullptr, RateSeries);
+    EXPECT_EQ(42, inf_rate);  // the last rate stays in force
+    EXPECT_EQ(42, dose);
+}
+
+TEST_F(CustomProtocolTest, TypingTheDefaultsRunsThePresetSixWithSix) {
+    const TResultSeries preset = PresetSixSix();
+    InitialBolus("0.6");
+    InitialRate("0.6");
+    ModifyAgain(false);
+    ModifyProtocol();
+    ExpectSameRuns(0, 1, preset, *ResultSeries);
+}
+
+TEST_F(CustomProtocolTest, ChangesAtMinutesThirtyAndSixty) {
+    InitialBolus("0.6");
+    InitialRate("0");
+    Change("30", "0", "0.6");
+    Change("60", "0.3", "0");
+    ModifyAgain(false);
+    ModifyProtocol();
+
+    const TResultSeries& s = *ResultSeries;
+    EXPECT_EQ(42 / 2.8, s.plasma[0]);
+    EXPECT_NEAR(0.970, s.plasma[30], 0.0005);
+    EXPECT_NEAR(1.15, s.plasma[31], 0.005);
+    EXPECT_NEAR(9.24, s.plasma[60], 0.005);  // the bolus of minute 60 already shows
+    EXPECT_NEAR(0.339, s.plasma[120], 0.0005);
+    for (int m = 0; m <= 120; ++m) {
+        EXPECT_EQ(Table()[10 * m][kC1], s.plasma[m]);
+        EXPECT_EQ(Table()[10 * m][kC2], s.deep[m]);
+        EXPECT_EQ(0, s.effect[m]);
+    }
+    EXPECT_EQ(0, inf_rate);
+}
+
+TEST_F(CustomProtocolTest, WaitFormAppearsOnlyAfterTheLastAnswer) {
+    WaitOrder order(script, display);
+
+    InitialBolus("0.6");
+    InitialRate("0.6");
+    Change("10", "0.1", "0.2");
+    ModifyAgain(false);
+    ModifyProtocol();
+    EXPECT_EQ(std::vector<std::size_t>{script.Log().size()}, order.dialogsBefore);
+    EXPECT_EQ(std::vector<std::size_t>{0}, order.handedBefore);
+    EXPECT_EQ(1u, display.handed.size());
+}
+
+TEST_F(CustomProtocolTest, DosesOutsideTheirRangeOrNotNumbersAreAskedAgain) {
+    // Limits are inclusive; each refused answer brings the same question back.
+    InitialBolus("0.61");
+    InitialBolus("-0.1");
+    InitialBolus("");
+    InitialBolus("0,3");
+    InitialBolus("0.3 mg");
+    InitialBolus("nan");
+    InitialBolus("inf");
+    InitialBolus("1e999");
+    InitialBolus("0");
+    InitialRate("1.01");
+    InitialRate("abc");
+    InitialRate("1.0");
+    ModifyAgain(true);
+    ChangeTime("5");
+    ChangeBolus("5", "0.7");
+    ChangeBolus("5", " 0.6");  // leading blanks are allowed
+    ChangeRate("5", "2");
+    ChangeRate("5", "0");
+    ModifyAgain(false);
+    ModifyProtocol();
+
+    const TResultSeries dialog = *ResultSeries;
+    EXPECT_EQ(0, dialog.plasma[0]);
+    EXPECT_EQ(0, inf_rate);
+
+    // What was accepted: no initial bolus, 1.0 mg/kg per hour, 0.6 mg/kg at minute 5 with
+    // the infusion stopped.
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 0, 70};
+    schedule[5] = {true, 42, 0};
+    RunCustomProtocol(schedule);
+    ExpectSameRuns(0, 1, dialog, *ResultSeries);
+}
+
+TEST_F(CustomProtocolTest, ChangeTimeMustBeAWholeMinuteFromZeroTo120) {
+    const TResultSeries preset = PresetSixSix();
+    InitialBolus(std::nullopt);
+    InitialRate(std::nullopt);
+    ModifyAgain(true);
+    for (const char* refused : {"-1", "121", "5.5", "five", "", "1e9", "-5"}) {
+        ChangeTime(refused);
+    }
+    ChangeTime("120");
+    ChangeBolus("120", "0.6");
+    ChangeRate("120", "1.0");
+    ModifyAgain(false);
+    ModifyProtocol();
+    // Minute 120 is accepted but never applied.
+    ExpectSameRuns(0, 1, preset, *ResultSeries);
+    EXPECT_EQ(42, inf_rate);
+}
+
+TEST_F(CustomProtocolTest, AWholeNumberWrittenWithAPointOrExponentIsThatMinute) {
+    InitialBolus("0.6");
+    InitialRate("0");
+    ModifyAgain(true);
+    ChangeTime("5.0");
+    ChangeBolus("5", "0.3");
+    ChangeRate("5", "0");
+    ModifyAgain(true);
+    ChangeTime(" 1e1");
+    ChangeBolus("10", "0.3");
+    ChangeRate("10", "0");
+    ModifyAgain(false);
+    ModifyProtocol();
+    const TResultSeries dialog = *ResultSeries;
+
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 42, 0};
+    schedule[5] = {true, 21, 0};
+    schedule[10] = {true, 21, 0};
+    RunCustomProtocol(schedule);
+    ExpectSameRuns(0, 1, dialog, *ResultSeries);
+}
+
+TEST_F(CustomProtocolTest, LaterAnswersForTheSameMinuteReplaceEarlierOnes) {
+    InitialBolus("0.6");
+    InitialRate("0.6");
+    Change("30", "0.6", "1.0");
+    Change("30", "0", "0.2");
+    Change("0", "0.3", "0");  // minute 0 replaces the initial bolus and rate
+    ModifyAgain(false);
+    ModifyProtocol();
+    const TResultSeries dialog = *ResultSeries;
+
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 21, 0};
+    schedule[30] = {true, 0, 14};
+    RunCustomProtocol(schedule);
+    ExpectSameRuns(0, 1, dialog, *ResultSeries);
+    EXPECT_EQ(21 / 2.8, dialog.plasma[0]);
+    EXPECT_EQ(14, inf_rate);
+}
+
+TEST_F(CustomProtocolTest, ABolusAtAMinuteShowsInThatMinutesEntry) {
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 0, 0};
+    schedule[45] = {true, 28, 7};
+    dose = 10;
+    RunCustomProtocol(schedule);
+    const TResultSeries& s = *ResultSeries;
+    for (int m = 0; m < 45; ++m) {
+        EXPECT_EQ(0, s.plasma[m]);
+    }
+    EXPECT_EQ(28 / 2.8, s.plasma[45]);
+    EXPECT_EQ(0, s.deep[45]);
+    EXPECT_EQ(7, inf_rate);
+    EXPECT_EQ(10, dose);  // the custom protocol leaves the bolus alone
+}
+
+}  // namespace
