@@ -1,8 +1,168 @@
 #include "display/PrintDlg1.h"
 
-// Placeholder until printing is built.
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+
 TPrintDlg1* PrintDlg1 = nullptr;
 
-TPrintDlg1::TPrintDlg1(QWidget* parent) : QDialog(parent) {}
+uint8_t PrintScale(int pageWidth, int pageHeight, int imageWidth, int imageHeight) {
+    // A picture without pixels fits no whole factor: print an empty page rather than divide
+    // by zero.
+    const int H = imageHeight > 0 ? pageHeight / imageHeight : 0;
+    const int W = imageWidth > 0 ? pageWidth / imageWidth : 0;
+    const int s = H < W ? H : W;
+    return static_cast<uint8_t>(std::clamp(s, 0, 255));
+}
+
+namespace {
+
+template <typename Handler>
+void Guarded(QAbstractButton* button, Handler handler) {
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [handler] { GuardHandler(handler); });
+}
+
+}  // namespace
+
+TPrintDlg1::TPrintDlg1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName("PrintDlg1");
+    setWindowTitle("Print Options");
+    setFixedSize(249, 169);
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setBold(true);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(colours);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(8, 8, 233, 113);
+
+    RadioGroup1 = new QGroupBox("Orientation", Panel1);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(8, 8, 217, 97);
+
+    // The radio buttons lie on the panel, over the frame; each handler marks and clears them
+    // itself.
+    PortraitButton = new QRadioButton("Portrait", Panel1);
+    PortraitButton->setObjectName("PortraitButton");
+    PortraitButton->setGeometry(16, 40, 113, 17);
+    PortraitButton->setToolTip("sets portrait mode");
+    PortraitButton->setAutoExclusive(false);
+    PortraitButton->setChecked(true);
+
+    LandscapeButton = new QRadioButton("Landscape", Panel1);
+    LandscapeButton->setObjectName("LandscapeButton");
+    LandscapeButton->setGeometry(16, 72, 113, 17);
+    LandscapeButton->setToolTip("set landscape mode");
+    LandscapeButton->setAutoExclusive(false);
+
+    OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "&Print", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setGeometry(8, 128, 73, 33);
+    OKBtn->setToolTip("print using current settings");
+    OKBtn->setDefault(true);
+
+    CancelBtn =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setGeometry(88, 128, 73, 33);
+    CancelBtn->setToolTip("cancel printing");
+
+    HelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), "&Help", this);
+    HelpBtn->setObjectName("HelpBtn");
+    HelpBtn->setGeometry(168, 128, 73, 33);
+    HelpBtn->setToolTip("shows help for saving & printing");
+
+    Guarded(PortraitButton, [this] { PortraitClick(); });
+    Guarded(LandscapeButton, [this] { Landscapeclick(); });
+    Guarded(OKBtn, [this] { okbuttonClick(); });
+    Guarded(CancelBtn, [this] { cancelbuttonClick(); });
+    Guarded(HelpBtn, [this] { HelpBtnClick(); });
+}
+
 TPrintDlg1::~TPrintDlg1() = default;
-void TPrintDlg1::Open(const QImage&) {}
+
+void TPrintDlg1::Open(const QImage& picture) {
+    picture_ = picture;
+    ResetToPortrait();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+}
+
+void TPrintDlg1::ResetToPortrait() {
+    printer().SetOrientation(PrintOrientation::Portrait);
+    PortraitButton->setChecked(true);
+    LandscapeButton->setChecked(false);
+}
+
+void TPrintDlg1::PortraitClick() {
+    LandscapeButton->setChecked(false);
+    PortraitButton->setChecked(true);
+    printer().SetOrientation(PrintOrientation::Portrait);
+    PortraitbuttonClick();
+}
+
+void TPrintDlg1::Landscapeclick() {
+    PortraitButton->setChecked(false);
+    LandscapeButton->setChecked(true);
+    printer().SetOrientation(PrintOrientation::Landscape);
+    LandscapebuttonClick();
+}
+
+void TPrintDlg1::PortraitbuttonClick() {
+    printer().SetOrientation(PrintOrientation::Portrait);
+}
+
+void TPrintDlg1::LandscapebuttonClick() {
+    printer().SetOrientation(PrintOrientation::Landscape);
+}
+
+void TPrintDlg1::okbuttonClick() {
+    Printer& device = printer();
+    const int s = PrintScale(device.PageWidth(), device.PageHeight(), picture_.width(),
+                             picture_.height());
+    const QRect target(0, 0, s * picture_.width(), s * picture_.height());
+    device.BeginDoc();
+    try {
+        device.DrawImage(target, picture_);
+        device.EndDoc();
+    } catch (...) {
+        device.AbortDoc();
+        throw;
+    }
+    hide();
+}
+
+void TPrintDlg1::cancelbuttonClick() {
+    hide();
+}
+
+void TPrintDlg1::HelpBtnClick() {
+    platform().ShowHelp("QUORVANE.HLP", "print");
+}
+
+void TPrintDlg1::reject() {
+    cancelbuttonClick();
+}

@@ -4,6 +4,17 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
+#include <cstdint>
+
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+// The largest whole factor by which a picture fits the printable page (0 when the page is
+// smaller than the picture in either direction), held in 8 bits as the printer's scale.
+uint8_t PrintScale(int pageWidth, int pageHeight, int imageWidth, int imageHeight);
 
 class TPrintDlg1 : public QDialog {
     Q_OBJECT
@@ -12,8 +23,34 @@ class TPrintDlg1 : public QDialog {
     ~TPrintDlg1() override;
 
     // Print1Click of the Display window: back to portrait, then shown without being modal;
-    // the picture is what OK prints.
+    // the picture is what OK prints. Without a printer the PlatformError goes to the caller
+    // and the dialog stays hidden.
     void Open(const QImage& picture);
+
+    // Sets the printer to portrait and marks PortraitButton.
+    void ResetToPortrait();
+
+    // Handlers; the buttons run them under the general error report.
+    void PortraitClick();
+    void Landscapeclick();
+    void PortraitbuttonClick();
+    void LandscapebuttonClick();
+    void okbuttonClick();
+    void cancelbuttonClick();
+    void HelpBtnClick();
+
+  protected:
+    void reject() override;  // Escape and the system menu's Close act as Cancel
+
+  private:
+    QImage picture_;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QRadioButton* PortraitButton = nullptr;
+    QRadioButton* LandscapeButton = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };
 
 extern TPrintDlg1* PrintDlg1;  // the one instance, created at start-up

@@ -1,0 +1,73 @@
+// The printer of the platform: orientation, the printable page in printer pixels, and one
+// document into which a picture is drawn stretched into a rectangle. The program prints on
+// the system's default printer; a test installs another printer (a PDF file, a recorder).
+// Every failure is thrown as PlatformError.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+enum class PrintOrientation { Portrait, Landscape };
+
+class Printer {
+  public:
+    virtual ~Printer() = default;
+
+    virtual void SetOrientation(PrintOrientation orientation) = 0;
+    virtual PrintOrientation Orientation() const = 0;
+    // The printable area in printer pixels, in the current orientation; (0, 0) of a document
+    // is its top-left corner.
+    virtual int PageWidth() = 0;
+    virtual int PageHeight() = 0;
+    virtual void BeginDoc() = 0;
+    // Draws the picture stretched into the target rectangle; an empty rectangle draws nothing.
+    virtual void DrawImage(const QRect& target, const QImage& image) = 0;
+    // Ends the document and sends its page to the printer.
+    virtual void EndDoc() = 0;
+    // Gives up a document begun but not ended; harmless when none is open.
+    virtual void AbortDoc() = 0;
+};
+
+// The printer in use: the one installed by SetPrinter, else the system's default printer.
+Printer& printer();
+// Installs a printer (not owned); nullptr goes back to the system's default printer.
+void SetPrinter(Printer* instance);
+
+// A printer over Qt's print support.
+class QtPrinter : public Printer {
+  public:
+    // The system's default printer, looked up when first used; with none installed every
+    // operation throws PlatformError.
+    QtPrinter();
+    // A PDF file with a page of pagePixels printer pixels (in portrait) at dotsPerInch, with
+    // no margins, so the whole page is printable.
+    QtPrinter(const QString& pdfFileName, QSize pagePixels, int dotsPerInch = 300);
+    ~QtPrinter() override;
+
+    void SetOrientation(PrintOrientation orientation) override;
+    PrintOrientation Orientation() const override { return orientation_; }
+    int PageWidth() override;
+    int PageHeight() override;
+    void BeginDoc() override;
+    void DrawImage(const QRect& target, const QImage& image) override;
+    void EndDoc() override;
+    void AbortDoc() override;
+
+    // Lets go of the Qt printer (it is looked up again when next used).
+    void Release();
+
+  private:
+    QPrinter& Device();
+    QRect PrintableArea();
+
+    bool system_ = true;
+    PrintOrientation orientation_ = PrintOrientation::Portrait;
+    std::unique_ptr<QPrinter> device_;
+    std::unique_ptr<QPainter> painter_;
+};
