@@ -1,0 +1,161 @@
+#include "model/IniWriter.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSet0File =
+    "[constants]\r\n"
+    "v1 =   2.800000\r\n"
+    "v2 =   5.410000\r\n"
+    "v3 =   0.000000\r\n"
+    "dose = 42.0\r\n"
+    "k10 = 0.13366660\r\n"
+    "k12 = 0.17966660\r\n"
+    "k21 = 0.09300000\r\n"
+    "k20 = 0.00000000\r\n"
+    "k1e = 0.00000000\r\n"
+    "ke0 = 0.00000000\r\n";
+
+// A disk that is full once a file grows beyond a few bytes: the file size limit of the
+// process, with the signal it raises ignored so that the write itself fails.
+class FullDisk {
+  public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousSignal_);
+    }
+
+  private:
+    rlimit previous_{};
+    sighandler_t previousSignal_ = nullptr;
+};
+
+class IniWriterTest : public ModelTest {
+  protected:
+    void LoadCustomFile(const std::string& path) {
+        script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName}, {true, path});
+        LoadDataSet(kCustom);
+    }
+    // Saving must fail, report once naming the file, and keep what was there.
+    void ExpectFailedSave(const std::string& name) {
+        script.ExpectError(name);
+        EXPECT_FALSE(SaveIniFile(name));
+        ASSERT_FALSE(script.Log().empty());
+        EXPECT_NE(std::string::npos, script.Log().back().find("not saved")) << script.Log().back();
+    }
+};
+
+TEST_F(IniWriterTest, ElevenLinesWithTheStandardBolus) {
+    dose = 7;  // a run's bolus is never saved
+    EXPECT_EQ(kSet0File, IniText());
+    const fs::path name = TempDir() / "QUORVANE.INI";
+    EXPECT_TRUE(SaveIniFile(name.string()));
+    EXPECT_EQ(kSet0File, ReadFile(name));
+}
+
+TEST_F(IniWriterTest, ZeroesNegativesAndLongNumbers) {
+    v1 = 12345.678;  // longer than the field: written in full
+    v2 = -1;
+    k21 = 1.0 / 30;
+    EXPECT_EQ(
+        "[constants]\r\n"
+        "v1 = 12345.678000\r\n"
+        "v2 =  -1.000000\r\n"
+        "v3 =   0.000000\r\n"
+        "dose = 42.0\r\n"
+        "k10 = 0.13366660\r\n"
+        "k12 = 0.17966660\r\n"
+        "k21 = 0.03333333\r\n"
+        "k20 = 0.00000000\r\n"
+        "k1e = 0.00000000\r\n"
+        "ke0 = 0.00000000\r\n",
+        IniText());
+}
+
+// A saved set reads back rounded to the written decimals, with the standard bolus.
+TEST_F(IniWriterTest, ReadsBackRounded) {
+    struct Case {
+        uint8_t set;
+        double v1, v2, v3, k10, k12, k21, k20, k1e, ke0;
+        uint8_t effect_on;
+    };
+    const Case cases[] = {
+        {kDefaultHull, 2.8, 5.41, 0, 0.1336666, 0.1796666, 0.093, 0, 0, 0, 0},
+        {kAlternateHull, 2.8, 13.15, 0, 0.03333333, 0.28, 0.05966667, 0.03333333, 0, 0, 0},
+        {kMarathe, 4.62, 3.35, 0.000462, 0.0878, 0.0591, 0.0816, 0, 0.0000074, 0.074, 1},
+    };
+    const std::string name = (TempDir() / "SET.INI").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.set));
+        LoadDataSet(c.set);
+        dose = 99;
+        ASSERT_TRUE(SaveIniFile(name));
+        ClearModelState();
+        LoadCustomFile(name);
+        EXPECT_EQ(kCustom, dataset);
+        EXPECT_EQ(c.v1, v1);
+        EXPECT_EQ(c.v2, v2);
+        EXPECT_EQ(c.v3, v3);
+        EXPECT_EQ(c.k10, k10);
+        EXPECT_EQ(c.k12, k12);
+        EXPECT_EQ(c.k21, k21);
+        EXPECT_EQ(c.k20, k20);
+        EXPECT_EQ(c.k1e, k1e);
+        EXPECT_EQ(c.ke0, ke0);
+        EXPECT_EQ(42, dose);
+        EXPECT_EQ(c.effect_on, effect_on);
+    }
+}
+
+// A disk that fills while the lines are written must not leave half a Custom set over the
+// user's file.
+TEST_F(IniWriterTest, FullDiskKeepsTheOldFile) {
+    const std::string old = "[constants]\r\nv1 = 3.0\r\n";
+    const std::string name = WriteFile("QUORVANE.INI", old);
+    {
+        FullDisk full(60);
+        ExpectFailedSave(name);
+    }
+    EXPECT_EQ(old, ReadFile(name));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(TempDir()), fs::directory_iterator()));
+}
+
+TEST_F(IniWriterTest, FullDeviceIsAFailure) {
+    ExpectFailedSave("/dev/full");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(IniWriterTest, UnwritableFolderKeepsTheOldFile) {
+    const std::string old = "old set";
+    const std::string name = WriteFile("QUORVANE.INI", old);
+    if (::geteuid() == 0) {
+        // Permissions do not stop root; a folder that is a file does.
+        ExpectFailedSave(name + "/QUORVANE.INI");
+    } else {
+        fs::permissions(TempDir(), fs::perms::owner_read | fs::perms::owner_exec);
+        ExpectFailedSave(name);
+        fs::permissions(TempDir(), fs::perms::owner_all);
+    }
+    EXPECT_EQ(old, ReadFile(name));
+}
+
+}  // namespace
