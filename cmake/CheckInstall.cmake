@@ -1,0 +1,151 @@
+# Installs the build tree into a scratch folder and checks what a user's machine gets:
+#   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> [-DPACKAGE=ON] -P cmake/CheckInstall.cmake
+# With PACKAGE on it also builds the Debian package there and checks its dependencies and
+# contents.
+cmake_minimum_required(VERSION 3.25)
+foreach(var BUILD_DIR SCRATCH SOURCE_DIR)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "${var} is not set")
+    endif()
+endforeach()
+
+function(fail)
+    message(FATAL_ERROR "install check: ${ARGN}")
+endfunction()
+
+# A path as a regular expression that matches it literally.
+function(literal_regex text out)
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" escaped "${text}")
+    set(${out} "${escaped}" PARENT_SCOPE)
+endfunction()
+
+# The installed program must not name the trees it was built from, and needs no run path.
+function(check_program program)
+    foreach(tree "${SOURCE_DIR}" "${BUILD_DIR}")
+        get_filename_component(tree "${tree}" REALPATH)
+        literal_regex("${tree}" pattern)
+        file(STRINGS "${program}" hits REGEX "${pattern}")
+        if(hits)
+            list(GET hits 0 first)
+            fail("${program} names the build machine's ${tree}: ${first}")
+        endif()
+    endforeach()
+    find_program(READELF readelf)
+    if(READELF)
+        execute_process(COMMAND ${READELF} -d "${program}" OUTPUT_VARIABLE dynamic
+                        RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            fail("readelf cannot read ${program}")
+        endif()
+        if(dynamic MATCHES "\\((RPATH|RUNPATH)\\)[^\n]*")
+            fail("${program} carries a run path: ${CMAKE_MATCH_0}")
+        endif()
+    endif()
+endfunction()
+
+set(installed
+    bin/tenavex
+    share/tenavex/tenavex-help.html
+    share/applications/tenavex.desktop
+    share/icons/hicolor/scalable/apps/tenavex.svg
+    share/icons/hicolor/48x48/apps/tenavex.png
+    share/icons/hicolor/256x256/apps/tenavex.png)
+
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+set(ENV{DESTDIR} "${SCRATCH}/root")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /opt/tenavex-check
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+    fail("cmake --install failed:\n${log}")
+endif()
+set(prefix "${SCRATCH}/root/opt/tenavex-check")
+foreach(file IN LISTS installed)
+    if(NOT EXISTS "${prefix}/${file}")
+        fail("${file} is not installed")
+    endif()
+endforeach()
+# Nothing else: no test program, library or header reaches the user.
+file(GLOB_RECURSE everything RELATIVE "${prefix}" "${prefix}/*")
+list(SORT everything)
+set(expected ${installed})
+list(SORT expected)
+if(NOT everything STREQUAL expected)
+    fail("the install tree holds ${everything}; expected ${expected}")
+endif()
+execute_process(COMMAND test -x "${prefix}/bin/tenavex" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    fail("bin/tenavex is not executable")
+endif()
+check_program("${prefix}/bin/tenavex")
+
+# The menu entry: the keys a desktop needs, and the validator's verdict where it is at hand.
+file(READ "${prefix}/share/applications/tenavex.desktop" entry)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Tenavex" "Exec=tenavex" "Icon=tenavex"
+             "Categories=Education;Science;MedicalSoftware;")
+    string(FIND "${entry}" "${line}\n" at)
+    if(at EQUAL -1)
+        fail("the desktop entry lacks the line ${line}")
+    endif()
+endforeach()
+if(NOT entry MATCHES "\nComment=[^\n]+")
+    fail("the desktop entry has no comment")
+endif()
+find_program(DESKTOP_VALIDATE desktop-file-validate)
+if(DESKTOP_VALIDATE)
+    execute_process(COMMAND ${DESKTOP_VALIDATE} "${prefix}/share/applications/tenavex.desktop"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    if(NOT rc EQUAL 0)
+        fail("desktop-file-validate: ${log}")
+    endif()
+endif()
+
+if(NOT PACKAGE)
+    return()
+endif()
+get_filename_component(cmake_bin "${CMAKE_COMMAND}" DIRECTORY)
+execute_process(COMMAND "${cmake_bin}/cpack" -G DEB -B "${SCRATCH}/package"
+                        --config "${BUILD_DIR}/CPackConfig.cmake"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+    fail("cpack failed:\n${log}")
+endif()
+file(GLOB debs "${SCRATCH}/package/tenavex_*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+    fail("expected one tenavex_*.deb, found ${debs}")
+endif()
+execute_process(COMMAND dpkg-deb -f ${debs} Depends OUTPUT_VARIABLE depends RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    fail("dpkg-deb cannot read ${debs}")
+endif()
+# Every Qt library the program loads is a dependency (libQt6PrintSupport.so.6 comes from
+# libqt6printsupport6), and so are the platform plugins and the fonts.
+execute_process(COMMAND readelf -d "${SCRATCH}/root/opt/tenavex-check/bin/tenavex"
+                OUTPUT_VARIABLE dynamic)
+string(REGEX MATCHALL "libQt6[A-Za-z]+\\.so\\.6" qt_libraries "${dynamic}")
+set(required libc6 qt6-qpa-plugins fonts-dejavu-core)
+foreach(library IN LISTS qt_libraries)
+    string(REGEX REPLACE "^libQt6([A-Za-z]+)\\.so\\.6$" "libqt6\\16" package "${library}")
+    string(TOLOWER "${package}" package)
+    list(APPEND required ${package})
+endforeach()
+foreach(package IN LISTS required)
+    if(NOT depends MATCHES "(^|, )${package}( |,|\n|$)")
+        fail("the package does not depend on ${package}: ${depends}")
+    endif()
+endforeach()
+execute_process(COMMAND dpkg-deb -c ${debs} OUTPUT_VARIABLE contents)
+foreach(file IN LISTS installed)
+    string(FIND "${contents}" "./usr/${file}" at)
+    if(at EQUAL -1)
+        fail("the package lacks /usr/${file}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH}/extract")
+execute_process(COMMAND dpkg-deb -x ${debs} "${SCRATCH}/extract" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    fail("dpkg-deb cannot unpack ${debs}")
+endif()
+check_program("${SCRATCH}/extract/usr/bin/tenavex")
+message(STATUS "install check: ${debs}\n  Depends: ${depends}")

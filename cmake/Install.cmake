@@ -1,0 +1,42 @@
+# Installation as a desktop program and the Debian package built from it.
+#   cmake --install build [--prefix /usr/local]     # bin/tenavex, share/tenavex, menu entry, icon
+#   cd build && cpack -G DEB                        # tenavex_<version>_<arch>.deb
+# The help document's own rule lives beside the program (src/app); the program finds it in
+# ../share/tenavex relative to its bin folder, so the install tree is relocatable.
+include(GNUInstallDirs)
+
+# The installed program needs no run path: Qt comes from the system's library folders, and
+# the build tree's run path must not reach the installed file.
+set_target_properties(tenavex PROPERTIES INSTALL_RPATH "")
+
+install(TARGETS tenavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 48 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tenavex.png)
+endforeach()
+
+# The Debian package: the shared-library dependencies come from dpkg-shlibdeps; the Qt
+# platform plugins (the program cannot open a window without them) and the fonts the plot
+# uses are named here.
+set(CPACK_PACKAGE_NAME tenavex)
+set(CPACK_PACKAGE_VENDOR "Tenavex developers")
+set(CPACK_PACKAGE_CONTACT "Tenavex developers <tenavex@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Teaching simulator of atracurium pharmacokinetics")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tenavex simulates the pharmacokinetics of the neuromuscular blocking drug atracurium in a 70 kg adult over a two-hour operation and plots plasma, deep-compartment and effect-site concentrations with the train-of-four response. It is an aid to teaching trainee anaesthetists; it does not connect to or control any injection or infusion device.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY tenavex)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+include(CPack)
