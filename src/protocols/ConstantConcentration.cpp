@@ -1,5 +1,6 @@
 #include "protocols/ConstantConcentration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -50,21 +51,44 @@ std::optional<double> RateOnLine(double target, double rA, double rB, const TSta
     return rate;
 }
 
-// The rate of one minute: from the trial rates rA and rB = rA / 2 as a rule. Where those
-// cannot give a rate (rA is 0, so that both are equal, or the line through them is flat or not
-// finite), the line is drawn through 0 and the rate that would fill the central volume to
-// the target within the minute, or 1 mg/h should that not be a usable rate.
-std::optional<double> RateForMinute(double target, double rA, const TStateVector& y0,
-                                    TResultTable& scratch) {
-    const double rB = rA / 2;
-    if (auto rate = RateOnLine(target, rA, rB, y0, scratch)) {
-        return rate;
-    }
+// How far the plasma may end a minute from the target before the rate is taken as not found:
+// the line through the two trials is exact but for rounding, which stays far below this.
+constexpr double kTargetTolerance = 1e-6;
+
+// True when the minute just integrated into the scratch table ended at the target, with every
+// concentration a number.
+bool MinuteReachedTarget(double target, const TResultTable& scratch) {
+    const TStateVector& end = scratch[10];
+    return std::isfinite(end[kC1]) && std::isfinite(end[kC2]) && std::isfinite(end[kC3]) &&
+           std::fabs(static_cast<Real>(end[kC1]) - target) <=
+               kTargetTolerance * std::max<Real>(std::fabs(target), 1);
+}
+
+// Finds and integrates the rate of one minute from y0, leaving the minute in the scratch
+// table and the rate in inf_rate. The trial rates are rA and rB = rA / 2 as a rule. Where
+// those cannot give a rate (rA is 0, so that both are equal; the line through them is flat or
+// not finite; or its rate misses the target), the line is drawn through 0 and the rate that
+// would fill the central volume to the target within the minute, or 1 mg/h should that not be
+// a usable rate. Empty when neither line gives a rate that reaches the target.
+std::optional<double> RunMinute(double target, double rA, const TStateVector& y0,
+                                TResultTable& scratch) {
     double fill = static_cast<Real>(target) * v1 * 60;
     if (!std::isfinite(fill) || fill <= 0) {
         fill = 1;
     }
-    return RateOnLine(target, 0, fill, y0, scratch);
+    const double trials[2][2] = {{rA, rA / 2}, {0, fill}};
+    for (const auto& trial : trials) {
+        const std::optional<double> rate = RateOnLine(target, trial[0], trial[1], y0, scratch);
+        if (!rate) {
+            continue;
+        }
+        inf_rate = *rate;
+        IntegrateMinute(y0, scratch);
+        if (MinuteReachedTarget(target, scratch)) {
+            return rate;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -107,14 +131,12 @@ void RunConstantConcentration(double target) {
         if (m >= 1) {
             rA = (*rates)[m - 1];
         }
-        const std::optional<double> rate = RateForMinute(target, rA, y0, *scratch);
+        const std::optional<double> rate = RunMinute(target, rA, y0, *scratch);
         if (!rate) {
             found = false;
             break;
         }
-        inf_rate = *rate;
         (*rates)[m] = *rate;
-        IntegrateMinute(y0, *scratch);
 
         CopyConcentrations((*scratch)[10], y0);  // time stays 0
         series->plasma[m + 1] = (*scratch)[10][kC1];
@@ -139,6 +161,7 @@ void RunConstantConcentration(double target) {
     dose = 42;
     inf_rate = 0;
     if (!found) {
+        HideWaitForm();  // the message is not shown over "Please wait"
         platform().ShowMessage(kNoRateMessage);
         return;
     }

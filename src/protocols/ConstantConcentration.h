@@ -13,7 +13,8 @@ inline constexpr const char* kNoRateMessage =
 // Starts with the plasma at target (mg/l, the other compartments empty) and computes, for
 // each of the 120 minutes, the constant rate that brings the plasma back to the target at the
 // end of the minute. Makes new ResultSeries and RateSeries current and hands the result over
-// as protocol 10. When no rate can be found it shows kNoRateMessage instead, hands nothing
-// over and leaves the previous ResultSeries and RateSeries as they were. Afterwards dose is
-// 42 mg and inf_rate 0.
+// as protocol 10. When for some minute no rate can be found that ends it at the target with
+// every concentration a number, it hides the wait form and shows kNoRateMessage instead,
+// hands nothing over and leaves the previous ResultSeries and RateSeries as they were.
+// Afterwards dose is 42 mg and inf_rate 0.
 void RunConstantConcentration(double target);

@@ -34,7 +34,8 @@ void RunRepeatedBolus(uint8_t protocol, int pieces, int16_t intervals, double fr
         ReportIntegrationError(err);
 
         const TStateVector& end = (*piece)[intervals];
-        y0 = {0, (*table)[0][kC1] / fraction + end[kC1], end[kC2], end[kC3]};
+        const long double repeat = static_cast<long double>((*table)[0][kC1]) / fraction;
+        y0 = {0, static_cast<double>(repeat + end[kC1]), end[kC2], end[kC3]};
         for (int j = 1; j <= intervals; ++j) {
             CopyConcentrations((*piece)[j], (*table)[intervals * p + j]);
         }

@@ -64,6 +64,8 @@ TEST_F(ConstantConcentrationTest, DefaultTargetIsHeldByAFallingRate) {
     EXPECT_NEAR(33.7, rate[120], 0.05);
     EXPECT_NEAR(0.481, rate[120] / 70, 0.0005);
     EXPECT_NEAR(rate[119], rate[120], 1e-6);
+    // Entry 120: the rate of minute 119 corrected by what minute 120 missed the target by.
+    EXPECT_EQ(static_cast<double>((1.5L - s.plasma[120]) * v1 * 60 / 1000 + rate[119]), rate[120]);
     EXPECT_EQ(0, s.deep[0]);
     EXPECT_NEAR(0.133, s.deep[1], 0.0005);
     EXPECT_NEAR(0.907, s.deep[10], 0.0005);
@@ -148,6 +150,9 @@ TEST_F(ConstantConcentrationTest, WhenNoRateCanBeFoundNothingIsPlotted) {
     const Case cases[] = {
         {"an infusion too small for the central volume", &v1, 1e307},
         {"a constant that is not a number", &k10, std::numeric_limits<double>::quiet_NaN()},
+        // The 0.1-minute step cannot follow so fast an exchange: the concentrations swing
+        // ever wider and no rate brings the plasma back to the target.
+        {"a peripheral rate constant too fast for the step", &k21, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +178,28 @@ TEST_F(ConstantConcentrationTest, WhenNoRateCanBeFoundNothingIsPlotted) {
         EXPECT_EQ(42, dose);
         EXPECT_EQ(0, inf_rate);
     }
+}
+
+TEST_F(ConstantConcentrationTest, TheMessageIsNotShownOverTheWaitForm) {
+    WaitOrder order(script, display);
+    k21 = 30;
+    Target("1.5");
+    script.ExpectMessage(kNoRateMessage);
+    EnterTarget();
+    ASSERT_EQ(std::vector<std::size_t>{1}, order.dialogsBefore);
+    ASSERT_FALSE(order.dialogsBeforeHide.empty());
+    EXPECT_EQ(1u, order.dialogsBeforeHide.front());
+    EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(ConstantConcentrationTest, AnswersThatAreNeverValidEndWithTheScriptNotInALoop) {
+    // The scripted platform throws once its answers run out, so a question that kept coming
+    // back ends the test instead of hanging it; nothing is run or shown.
+    Target("0");
+    Target("six");
+    EXPECT_THROW(EnterTarget(), ScriptError);
+    EXPECT_TRUE(wait.events.empty());
+    EXPECT_TRUE(display.calls.empty());
 }
 
 }  // namespace

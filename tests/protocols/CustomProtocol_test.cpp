@@ -1,5 +1,7 @@
 #include "protocols/CustomProtocol.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,27 @@ class CustomProtocolTest : public ModelTest {
         ChangeTime(minute);
         ChangeBolus(minute, bolus);
         ChangeRate(minute, rate);
+    }
+
+    // Answers that are never accepted, at three points of the dialogue.
+    void RefuseInitialBolus() {
+        InitialBolus("0.7");
+        InitialBolus("x");
+    }
+    void RefuseChangeTime() {
+        InitialBolus("0.6");
+        InitialRate("0.6");
+        ModifyAgain(true);
+        ChangeTime("-1");
+        ChangeTime("0.5");
+    }
+    void RefuseChangeRate() {
+        InitialBolus("0.6");
+        InitialRate("0.6");
+        ModifyAgain(true);
+        ChangeTime("3");
+        ChangeBolus("3", "0");
+        ChangeRate("3", "nan");
     }
 
     const TResultTable& Table(std::size_t run = 0) { return *display.handed.at(run).table; }
@@ -139,7 +162,7 @@ TEST_F(CustomProtocolTest, DosesOutsideTheirRangeOrNotNumbersAreAskedAgain) {
     InitialBolus("0.3 mg");
     InitialBolus("nan");
     InitialBolus("inf");
-    InitialBolus("1e999");
+    InitialBolus("1e400");
     InitialBolus("0");
     InitialRate("1.01");
     InitialRate("abc");
@@ -171,7 +194,8 @@ TEST_F(CustomProtocolTest, ChangeTimeMustBeAWholeMinuteFromZeroTo120) {
     InitialBolus(std::nullopt);
     InitialRate(std::nullopt);
     ModifyAgain(true);
-    for (const char* refused : {"-1", "121", "5.5", "five", "", "1e9", "-5"}) {
+    for (const char* refused :
+         {"-1", "121", "5.5", "five", "", "1e9", "-5", "5,0", "5 min", "nan", "inf", "1e400"}) {
         ChangeTime(refused);
     }
     ChangeTime("120");
@@ -195,6 +219,14 @@ TEST_F(CustomProtocolTest, AWholeNumberWrittenWithAPointOrExponentIsThatMinute) 
     ChangeTime(" 1e1");
     ChangeBolus("10", "0.3");
     ChangeRate("10", "0");
+    ModifyAgain(true);
+    ChangeTime("007");  // the caption names the minute without leading zeros
+    ChangeBolus("7", "0");
+    ChangeRate("7", "0");
+    ModifyAgain(true);
+    ChangeTime("10");
+    ChangeBolus("10", "0.3");
+    ChangeRate("10", "0");
     ModifyAgain(false);
     ModifyProtocol();
     const TResultSeries dialog = *ResultSeries;
@@ -202,6 +234,7 @@ TEST_F(CustomProtocolTest, AWholeNumberWrittenWithAPointOrExponentIsThatMinute) 
     TProtocolSchedule schedule{};
     schedule[0] = {true, 42, 0};
     schedule[5] = {true, 21, 0};
+    schedule[7] = {true, 0, 0};
     schedule[10] = {true, 21, 0};
     RunCustomProtocol(schedule);
     ExpectSameRuns(0, 1, dialog, *ResultSeries);
@@ -224,6 +257,58 @@ TEST_F(CustomProtocolTest, LaterAnswersForTheSameMinuteReplaceEarlierOnes) {
     ExpectSameRuns(0, 1, dialog, *ResultSeries);
     EXPECT_EQ(21 / 2.8, dialog.plasma[0]);
     EXPECT_EQ(14, inf_rate);
+}
+
+TEST_F(CustomProtocolTest, CancellingAChangeGivesMinuteZeroWithNothing) {
+    // Cancel accepts each default: minute 0, no bolus, no infusion, replacing the initial ones.
+    InitialBolus("0.6");
+    InitialRate("0.6");
+    ModifyAgain(true);
+    ChangeTime(std::nullopt);
+    ChangeBolus("0", std::nullopt);
+    ChangeRate("0", std::nullopt);
+    ModifyAgain(false);
+    ModifyProtocol();
+    ASSERT_EQ(1u, display.handed.size());
+    for (int m = 0; m <= 120; ++m) {
+        EXPECT_EQ(0, ResultSeries->plasma[m]) << m;
+    }
+    EXPECT_EQ(0, inf_rate);
+}
+
+TEST_F(CustomProtocolTest, TheDialogMakesANewRateSeries) {
+    RateSeries = std::make_unique<TRateSeries>();
+    (*RateSeries)[3] = 12.5;
+    const TRateSeries* before = RateSeries.get();
+    InitialBolus(std::nullopt);
+    InitialRate(std::nullopt);
+    ModifyAgain(false);
+    ModifyProtocol();
+    ASSERT_NE(nullptr, RateSeries);
+    EXPECT_NE(before, RateSeries.get());
+    EXPECT_EQ(0, (*RateSeries)[3]);
+}
+
+TEST_F(CustomProtocolTest, AnswersThatAreNeverValidEndWithTheScriptNotInALoop) {
+    // The scripted platform throws once its answers run out, so a dialog that kept asking
+    // ends the test instead of hanging it; nothing is run or shown.
+    struct Case {
+        const char* what;
+        std::function<void()> answers;
+    };
+    const Case cases[] = {
+        {"initial bolus", [this] { RefuseInitialBolus(); }},
+        {"change time", [this] { RefuseChangeTime(); }},
+        {"change rate", [this] { RefuseChangeRate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.answers();
+        EXPECT_THROW(ModifyProtocol(), ScriptError);
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(display.calls.empty());
+        EXPECT_TRUE(wait.events.empty());
+    }
 }
 
 TEST_F(CustomProtocolTest, ABolusAtAMinuteShowsInThatMinutesEntry) {

@@ -20,7 +20,8 @@ class IntermittentTest : public ModelTest {
     void ExpectPieceAfterBolus(int startRow, int16_t intervals, double bolusC1) {
         const TResultTable& t = Table();
         const TStateVector before = t[startRow];
-        const TStateVector y0{0, bolusC1 + before[kC1], before[kC2], before[kC3]};
+        const double c1 = static_cast<long double>(bolusC1) + before[kC1];
+        const TStateVector y0{0, c1, before[kC2], before[kC3]};
         auto piece = std::make_unique<TResultTable>();
         uint8_t err = 0;
         RungeKutta(ModelEquationCount(), 0, intervals / 10.0, y0, ModelDerivs(), intervals,
@@ -68,6 +69,7 @@ TEST_F(IntermittentTest, TwoDosesGiveHalfTheBolusAgainAtMinuteSixty) {
     EXPECT_NEAR(5.88, s.plasma[61], 0.005);
     EXPECT_NEAR(0.227, s.plasma[120], 0.0005);
     EXPECT_NEAR(7.62, Table()[601][kC1], 0.005);
+    ExpectPieceAfterBolus(0, 600, 0);
     ExpectPieceAfterBolus(600, 600, 42 / 2.8 / 2);
     EXPECT_EQ(42, dose);
     EXPECT_EQ(0, inf_rate);
@@ -97,6 +99,7 @@ TEST_F(IntermittentTest, MultipleDosesGiveAQuarterEveryFifteenMinutes) {
     EXPECT_NEAR(1.06, s.plasma[105], 0.005);
     EXPECT_NEAR(3.78, s.plasma[106], 0.005);
     EXPECT_NEAR(1.04, s.plasma[120], 0.005);
+    ExpectPieceAfterBolus(0, 150, 0);
     for (int p = 1; p <= 7; ++p) {
         ExpectPieceAfterBolus(150 * p, 150, 42 / 2.8 / 4);
     }

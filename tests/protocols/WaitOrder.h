@@ -1,5 +1,6 @@
 // A wait form for the dialogue tests of the protocols: it notes, each time it is shown, how
-// many dialogs had been shown and how many results had been handed over by then.
+// many dialogs had been shown and how many results had been handed over by then, and each
+// time it is hidden, how many dialogs had been shown.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,11 @@ class WaitOrder : public WaitIndicator {
         dialogsBefore.push_back(script_.Log().size());
         handedBefore.push_back(display_.handed.size());
     }
-    void HideWaitForm() override {}
+    void HideWaitForm() override { dialogsBeforeHide.push_back(script_.Log().size()); }
 
     std::vector<std::size_t> dialogsBefore;
     std::vector<std::size_t> handedBefore;
+    std::vector<std::size_t> dialogsBeforeHide;
 
   private:
     const ScriptedPlatform& script_;
