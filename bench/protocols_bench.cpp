@@ -1,6 +1,7 @@
 // The multi-piece runs, with no display installed (the hand-over then does nothing): the
-// constant-concentration run with its 361 one-minute integrations, the two-dose run and the
-// custom protocol with its default schedule (0.6 mg/kg with 0.6 mg/kg per hour).
+// constant-concentration run with its 361 one-minute integrations (and with the fallback
+// line in every minute), the two-dose and multiple-dose runs and the custom protocol with its
+// default schedule (0.6 mg/kg with 0.6 mg/kg per hour). Each should take under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include "model/DataSets.h"
@@ -24,6 +25,19 @@ void BM_ConstantConcentration(benchmark::State& state) {
         RunConstantConcentration(1.5);
         benchmark::DoNotOptimize(RateSeries->data());
     }
+}
+
+// A plasma that does not fall: every minute takes its rate from the line through 0 and a
+// positive rate, since the rule's two trial rates are both 0.
+void BM_ConstantConcentrationFallback(benchmark::State& state) {
+    Setup();
+    k10 = 0;
+    k12 = 0;
+    for (auto _ : state) {
+        RunConstantConcentration(1.5);
+        benchmark::DoNotOptimize(RateSeries->data());
+    }
+    LoadDataSet(kDefaultHull);
 }
 
 void BM_TwoDoses(benchmark::State& state) {
@@ -55,6 +69,7 @@ void BM_CustomProtocolDefault(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ConstantConcentration)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConstantConcentrationFallback)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MultipleDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomProtocolDefault)->Unit(benchmark::kMicrosecond);
