@@ -99,16 +99,23 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
 
 TPrintDlg1::~TPrintDlg1() = default;
 
-void TPrintDlg1::Open(const QImage& picture) {
-    picture_ = picture;
+void TPrintDlg1::Open(PictureSource picture) {
     ResetToPortrait();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    picture_ = std::move(picture);
+    if (!isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
     show();
     raise();
+    activateWindow();
+}
+
+void TPrintDlg1::Open(const QImage& picture) {
+    Open([picture] { return picture; });
 }
 
 void TPrintDlg1::ResetToPortrait() {
@@ -140,13 +147,14 @@ void TPrintDlg1::LandscapebuttonClick() {
 }
 
 void TPrintDlg1::okbuttonClick() {
+    const QImage picture = picture_ ? picture_() : QImage();
     Printer& device = printer();
-    const int s = PrintScale(device.PageWidth(), device.PageHeight(), picture_.width(),
-                             picture_.height());
-    const QRect target(0, 0, s * picture_.width(), s * picture_.height());
+    const int s =
+        PrintScale(device.PageWidth(), device.PageHeight(), picture.width(), picture.height());
+    const QRect target(0, 0, s * picture.width(), s * picture.height());
     device.BeginDoc();
     try {
-        device.DrawImage(target, picture_);
+        device.DrawImage(target, picture);
         device.EndDoc();
     } catch (...) {
         device.AbortDoc();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 
 class QFrame;
 class QGroupBox;
@@ -22,9 +23,14 @@ class TPrintDlg1 : public QDialog {
     explicit TPrintDlg1(QWidget* parent = nullptr);
     ~TPrintDlg1() override;
 
-    // Print1Click of the Display window: back to portrait, then shown without being modal;
-    // the picture is what OK prints. Without a printer the PlatformError goes to the caller
-    // and the dialog stays hidden.
+    // Where OK takes the picture from when it prints: the Display window's picture as it is
+    // then, since a new run may replace the plot while the dialog is open.
+    using PictureSource = std::function<QImage()>;
+
+    // Print1Click of the Display window: back to portrait, then shown without being modal.
+    // Without a printer the PlatformError goes to the caller and the dialog stays hidden.
+    void Open(PictureSource picture);
+    // The same with a fixed picture.
     void Open(const QImage& picture);
 
     // Sets the printer to portrait and marks PortraitButton.
@@ -43,7 +49,7 @@ class TPrintDlg1 : public QDialog {
     void reject() override;  // Escape and the system menu's Close act as Cancel
 
   private:
-    QImage picture_;
+    PictureSource picture_;
     QFrame* Panel1 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QRadioButton* PortraitButton = nullptr;

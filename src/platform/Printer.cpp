@@ -13,14 +13,16 @@ namespace {
 
 Printer* installed = nullptr;
 
+QtPrinter& SystemPrinter();
+
+// The Qt printer of the program's own printer must go before the application object does.
+void ReleaseSystemPrinter() {
+    SystemPrinter().Release();
+}
+
 QtPrinter& SystemPrinter() {
     static QtPrinter instance;
     return instance;
-}
-
-// The Qt printer must go before the application object does.
-void ReleaseSystemPrinter() {
-    SystemPrinter().Release();
 }
 
 QPageLayout::Orientation ToQt(PrintOrientation orientation) {
@@ -38,18 +40,19 @@ void SetPrinter(Printer* instance) {
     installed = instance;
 }
 
-QtPrinter::QtPrinter() = default;
+QtPrinter::QtPrinter() : QtPrinter([] { return QPrinterInfo::defaultPrinter(); }) {}
+
+QtPrinter::QtPrinter(Lookup lookup) : lookup_(std::move(lookup)) {}
 
 QtPrinter::QtPrinter(const QString& pdfFileName, QSize pagePixels, int dotsPerInch)
-    : system_(false), device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     device_->setOutputFormat(QPrinter::PdfFormat);
     device_->setOutputFileName(pdfFileName);
     device_->setResolution(dotsPerInch);
     const double pointsPerPixel = 72.0 / dotsPerInch;
-    device_->setPageSize(QPageSize(QSizeF(pagePixels.width() * pointsPerPixel,
-                                          pagePixels.height() * pointsPerPixel),
-                                   QPageSize::Point, QStringLiteral("Page"),
-                                   QPageSize::ExactMatch));
+    device_->setPageSize(
+        QPageSize(QSizeF(pagePixels.width() * pointsPerPixel, pagePixels.height() * pointsPerPixel),
+                  QPageSize::Point, QStringLiteral("Page"), QPageSize::ExactMatch));
     device_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     device_->setPageOrientation(ToQt(orientation_));
 }
@@ -63,20 +66,21 @@ void QtPrinter::Release() {
         painter_->end();
         painter_.reset();
     }
-    if (system_) {
+    if (lookup_) {
         device_.reset();
     }
 }
 
 QPrinter& QtPrinter::Device() {
     if (!device_) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        const QPrinterInfo info = lookup_ ? lookup_() : QPrinterInfo();
         if (info.isNull()) {
             throw PlatformError("No printer is installed.");
         }
         device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         device_->setPageOrientation(ToQt(orientation_));
-        if (this == &SystemPrinter()) {
+        if (this == &SystemPrinter() && !releaseAtExit_) {
+            releaseAtExit_ = true;
             qAddPostRoutine(ReleaseSystemPrinter);
         }
     }
@@ -125,6 +129,10 @@ void QtPrinter::DrawImage(const QRect& target, const QImage& image) {
     if (target.isEmpty() || image.isNull()) {
         return;
     }
+    // The plot is thin lines on white: kept lossless (Qt would otherwise send it as a JPEG)
+    // and enlarged pixel by pixel, without smoothing.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPrinterInfo>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -42,9 +44,14 @@ void SetPrinter(Printer* instance);
 // A printer over Qt's print support.
 class QtPrinter : public Printer {
   public:
-    // The system's default printer, looked up when first used; with none installed every
+    // Finds the printer to use; a null QPrinterInfo means that no printer is installed.
+    using Lookup = std::function<QPrinterInfo()>;
+
+    // The system's default printer, looked up when first used (and again after a failed
+    // look-up, so that a printer installed meanwhile is found); with none installed every
     // operation throws PlatformError.
     QtPrinter();
+    explicit QtPrinter(Lookup lookup);
     // A PDF file with a page of pagePixels printer pixels (in portrait) at dotsPerInch, with
     // no margins, so the whole page is printable.
     QtPrinter(const QString& pdfFileName, QSize pagePixels, int dotsPerInch = 300);
@@ -66,7 +73,8 @@ class QtPrinter : public Printer {
     QPrinter& Device();
     QRect PrintableArea();
 
-    bool system_ = true;
+    Lookup lookup_;  // empty for a PDF file
+    bool releaseAtExit_ = false;
     PrintOrientation orientation_ = PrintOrientation::Portrait;
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<QPainter> painter_;

@@ -1,0 +1,512 @@
+#include "display/PrintDlg1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTransform>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kDotsPerInch = 300;
+
+// ---------------------------------------------------------------------------------------------
+// The largest whole factor that fits the page.
+
+struct ScaleCase {
+    int pageWidth, pageHeight, imageWidth, imageHeight;
+    int factor;
+};
+
+class PrintScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(PrintScaleTest, IsTheSmallerWholeFactor) {
+    const ScaleCase c = GetParam();
+    EXPECT_EQ(PrintScale(c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight), c.factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PrintScaleTest,
+    ::testing::Values(ScaleCase{2400, 3300, 600, 400, 4},  // portrait: W 4, H 8
+                      ScaleCase{3300, 2400, 600, 400, 5},  // landscape: W 5, H 6
+                      ScaleCase{600, 400, 600, 400, 1},    // exactly the picture
+                      ScaleCase{1199, 5000, 600, 400, 1},  // one pixel short of 2 across
+                      ScaleCase{5000, 799, 600, 400, 1},   // one pixel short of 2 down
+                      ScaleCase{599, 3300, 600, 400, 0},   // narrower than the picture
+                      ScaleCase{2400, 399, 600, 400, 0},   // lower than the picture
+                      ScaleCase{0, 0, 600, 400, 0},        // no printable area
+                      ScaleCase{-10, 3300, 600, 400, 0},   // a page that makes no sense
+                      // a factor beyond 8 bits is held at the largest one, never wrapped
+                      ScaleCase{600 * 300, 400 * 300, 600, 400, 255},
+                      ScaleCase{2400, 3300, 0, 0, 0}));  // a picture without pixels
+
+// ---------------------------------------------------------------------------------------------
+// A PDF file written by Qt's print support, read as far as these tests look: the pages, the
+// first page's media box, and each image drawn with its pixels and the rectangle it covers.
+
+struct PdfImage {
+    int width = 0;
+    int height = 0;
+    bool lossless = false;
+    QByteArray pixels;  // RGB, three bytes a pixel, top row first
+    QRectF placed;      // in printer pixels from the top-left corner of the page
+};
+
+struct PdfFile {
+    int pages = 0;
+    QSizeF mediaBox;  // in points
+    std::vector<PdfImage> images;
+};
+
+QByteArray Inflate(const QByteArray& deflated) {
+    // qUncompress wants the size it may expect in front; it grows the buffer when needed.
+    QByteArray framed;
+    const quint32 hint = 1u << 22;
+    framed.append(static_cast<char>(hint >> 24));
+    framed.append(static_cast<char>((hint >> 16) & 0xFF));
+    framed.append(static_cast<char>((hint >> 8) & 0xFF));
+    framed.append(static_cast<char>(hint & 0xFF));
+    framed.append(deflated);
+    return qUncompress(framed);
+}
+
+PdfFile ReadPdf(const std::string& name) {
+    QFile file(QString::fromStdString(name));
+    PdfFile pdf;
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << name;
+        return pdf;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromLatin1(bytes);  // one character a byte
+
+    pdf.pages = static_cast<int>(text.count(QRegularExpression("/Type /Page[^s]")));
+    const auto box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(text);
+    if (box.hasMatch()) {
+        pdf.mediaBox = QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble());
+    }
+
+    // The objects, in order; a stream's data is skipped over, never searched.
+    struct Object {
+        QString dictionary;
+        QByteArray data;
+    };
+    std::map<int, Object> objects;
+    const QRegularExpression header(R"((\d+) 0 obj\n)");
+    qsizetype pos = 0;
+    for (auto m = header.match(text, pos); m.hasMatch(); m = header.match(text, pos)) {
+        const qsizetype start = m.capturedEnd();
+        const qsizetype end = text.indexOf("endobj", start);
+        const qsizetype stream = text.indexOf("stream\n", start);
+        Object object;
+        if (stream >= 0 && stream < end) {
+            const qsizetype dataEnd = text.indexOf("endstream", stream);
+            object.dictionary = text.mid(start, stream - start);
+            object.data = bytes.mid(stream + 7, dataEnd - stream - 7);
+            pos = text.indexOf("endobj", dataEnd);
+        } else {
+            object.dictionary = text.mid(start, end - start);
+            pos = end;
+        }
+        if (object.dictionary.contains("/FlateDecode")) {
+            object.data = Inflate(object.data);
+        }
+        objects[m.captured(1).toInt()] = object;
+        if (pos < 0) {
+            break;
+        }
+    }
+
+    std::map<QString, int> xobjects;  // image name -> object number
+    const QRegularExpression reference(R"(/(Im\d+) (\d+) 0 R)");
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        xobjects[m.captured(1)] = m.captured(2).toInt();
+    }
+
+    // Follow the content streams' transformations to every image they draw.
+    const double toPixels = kDotsPerInch / 72.0;
+    for (const auto& [number, object] : objects) {
+        if (object.dictionary.contains("/Subtype") || object.data.isEmpty() ||
+            !object.data.contains(" Do")) {
+            continue;
+        }
+        std::vector<QTransform> saved;
+        QTransform ctm;
+        std::vector<double> operands;
+        QString lastName;
+        for (const QString& token : QString::fromLatin1(object.data)
+                                        .split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts)) {
+            bool isNumber = false;
+            const double value = token.toDouble(&isNumber);
+            if (isNumber) {
+                operands.push_back(value);
+                continue;
+            }
+            if (token == "q") {
+                saved.push_back(ctm);
+            } else if (token == "Q" && !saved.empty()) {
+                ctm = saved.back();
+                saved.pop_back();
+            } else if (token == "cm" && operands.size() >= 6) {
+                const double* m = &operands[operands.size() - 6];
+                ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
+            } else if (token == "Do" && xobjects.count(lastName.mid(1)) != 0) {
+                const Object& image = objects[xobjects[lastName.mid(1)]];
+                PdfImage drawn;
+                drawn.width = QRegularExpression(R"(/Width (\d+))")
+                                  .match(image.dictionary)
+                                  .captured(1)
+                                  .toInt();
+                drawn.height = QRegularExpression(R"(/Height (\d+))")
+                                   .match(image.dictionary)
+                                   .captured(1)
+                                   .toInt();
+                drawn.lossless = image.dictionary.contains("/FlateDecode") &&
+                                 !image.dictionary.contains("/DCTDecode");
+                drawn.pixels = image.data;
+                const QRectF points = ctm.mapRect(QRectF(0, 0, 1, 1));
+                drawn.placed = QRectF(points.left() * toPixels,
+                                      (pdf.mediaBox.height() - points.bottom()) * toPixels,
+                                      points.width() * toPixels, points.height() * toPixels);
+                pdf.images.push_back(drawn);
+            }
+            if (token.startsWith('/')) {
+                lastName = token;
+            }
+            operands.clear();
+        }
+    }
+    return pdf;
+}
+
+QByteArray RgbPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    for (int y = 0; y < rgb.height(); ++y) {
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    return pixels;
+}
+
+// A plot-like picture: white, with a black frame, a blue diagonal and a red block.
+QImage TestPicture(int width = 600, int height = 400) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(1, 1, width - 3, height - 3);
+    painter.setPen(QPen(Qt::blue, 2));
+    painter.drawLine(40, height - 40, width - 40, 40);
+    painter.fillRect(QRect(width / 2, height / 2, 30, 20), Qt::red);
+    return picture;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog.
+
+// Passes everything to another printer and remembers what was asked of it.
+class RecordingPrinter : public Printer {
+  public:
+    explicit RecordingPrinter(Printer& inner) : inner_(inner) {}
+
+    void SetOrientation(PrintOrientation orientation) override {
+        inner_.SetOrientation(orientation);
+        calls.push_back(orientation == PrintOrientation::Portrait ? "portrait" : "landscape");
+    }
+    PrintOrientation Orientation() const override { return inner_.Orientation(); }
+    int PageWidth() override { return inner_.PageWidth(); }
+    int PageHeight() override { return inner_.PageHeight(); }
+    void BeginDoc() override {
+        calls.push_back("begin");
+        inner_.BeginDoc();
+    }
+    void DrawImage(const QRect& target, const QImage& image) override {
+        calls.push_back("draw");
+        targets.push_back(target);
+        inner_.DrawImage(target, image);
+    }
+    void EndDoc() override {
+        calls.push_back("end");
+        inner_.EndDoc();
+    }
+    void AbortDoc() override {
+        calls.push_back("abort");
+        inner_.AbortDoc();
+    }
+
+    std::vector<std::string> calls;
+    std::vector<QRect> targets;
+
+  private:
+    Printer& inner_;
+};
+
+class PrintDlg1Test : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        pdfName = (TempDir() / "page.pdf").string();
+    }
+    void TearDown() override {
+        dialog.hide();
+        SetPrinter(nullptr);
+        ModelTest::TearDown();
+    }
+
+    // A PDF printer with a page of the given printer pixels in portrait, all of it printable.
+    QtPrinter& PdfPrinter(QSize portraitPage = {2400, 3300}) {
+        pdf = std::make_unique<QtPrinter>(QString::fromStdString(pdfName), portraitPage,
+                                          kDotsPerInch);
+        recorder = std::make_unique<RecordingPrinter>(*pdf);
+        SetPrinter(recorder.get());
+        return *pdf;
+    }
+
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = dialog.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    void Click(const char* name) { Control<QAbstractButton>(name)->click(); }
+
+    std::string pdfName;
+    std::unique_ptr<QtPrinter> pdf;
+    std::unique_ptr<RecordingPrinter> recorder;
+    TPrintDlg1 dialog;
+};
+
+TEST_F(PrintDlg1Test, LaysOutItsControlsWithTheirCaptionsAndHints) {
+    EXPECT_EQ(dialog.windowTitle(), "Print Options");
+    EXPECT_EQ(dialog.size(), QSize(249, 169));
+    EXPECT_TRUE(dialog.font().bold());
+    EXPECT_EQ(dialog.font().pixelSize(), 11);
+
+    struct Expected {
+        const char* name;
+        QRect place;
+        QString caption;
+        QString hint;
+    };
+    const Expected controls[] = {
+        {"Panel1", {8, 8, 233, 113}, "", ""},
+        {"RadioGroup1", {8, 8, 217, 97}, "", ""},
+        {"PortraitButton", {16, 40, 113, 17}, "Portrait", "sets portrait mode"},
+        {"LandscapeButton", {16, 72, 113, 17}, "Landscape", "set landscape mode"},
+        {"OKBtn", {8, 128, 73, 33}, "&Print", "print using current settings"},
+        {"CancelBtn", {88, 128, 73, 33}, "Cancel", "cancel printing"},
+        {"HelpBtn", {168, 128, 73, 33}, "&Help", "shows help for saving & printing"},
+    };
+    for (const Expected& expected : controls) {
+        SCOPED_TRACE(expected.name);
+        QWidget* control = Control<QWidget>(expected.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), expected.place);
+        EXPECT_EQ(control->toolTip(), expected.hint);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(button->text(), expected.caption);
+        }
+    }
+    EXPECT_EQ(Control<QGroupBox>("RadioGroup1")->title(), "Orientation");
+    // The radio buttons and the frame lie on the panel.
+    for (const char* name : {"RadioGroup1", "PortraitButton", "LandscapeButton"}) {
+        EXPECT_EQ(Control<QWidget>(name)->parentWidget(), Control<QWidget>("Panel1")) << name;
+    }
+    EXPECT_TRUE(Control<QPushButton>("OKBtn")->isDefault());
+}
+
+TEST_F(PrintDlg1Test, OpensWithoutBeingModalInPortrait) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+    EXPECT_TRUE(Control<QRadioButton>("PortraitButton")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>("LandscapeButton")->isChecked());
+    EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait"}));
+}
+
+TEST_F(PrintDlg1Test, PrintsPortraitAtFactorFourAtTheTopLeftOfOnePage) {
+    PdfPrinter();
+    const QImage picture = TestPicture();
+    dialog.Open(picture);
+    EXPECT_EQ(pdf->PageWidth(), 2400);
+    EXPECT_EQ(pdf->PageHeight(), 3300);
+    Click("OKBtn");
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin", "draw", "end"}));
+    ASSERT_EQ(recorder->targets.size(), 1u);
+    EXPECT_EQ(recorder->targets[0], QRect(0, 0, 2400, 1600));
+
+    const PdfFile printed = ReadPdf(pdfName);
+    EXPECT_EQ(printed.pages, 1);
+    EXPECT_EQ(printed.mediaBox, QSizeF(576, 792));  // 8 x 11 inches
+    ASSERT_EQ(printed.images.size(), 1u);
+    const PdfImage& image = printed.images[0];
+    EXPECT_EQ(image.width, 600);
+    EXPECT_EQ(image.height, 400);
+    EXPECT_TRUE(image.lossless);
+    EXPECT_TRUE(image.pixels == RgbPixels(picture)) << "the page holds another picture";
+    EXPECT_NEAR(image.placed.left(), 0, 0.01);
+    EXPECT_NEAR(image.placed.top(), 0, 0.01);
+    EXPECT_NEAR(image.placed.width(), 2400, 0.01);
+    EXPECT_NEAR(image.placed.height(), 1600, 0.01);
+}
+
+TEST_F(PrintDlg1Test, PrintsLandscapeAtFactorFive) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    Click("LandscapeButton");
+    EXPECT_EQ(pdf->PageWidth(), 3300);
+    EXPECT_EQ(pdf->PageHeight(), 2400);
+    Click("OKBtn");
+
+    ASSERT_EQ(recorder->targets.size(), 1u);
+    EXPECT_EQ(recorder->targets[0], QRect(0, 0, 3000, 2000));
+    const PdfFile printed = ReadPdf(pdfName);
+    EXPECT_EQ(printed.pages, 1);
+    EXPECT_EQ(printed.mediaBox, QSizeF(792, 576));
+    ASSERT_EQ(printed.images.size(), 1u);
+    EXPECT_NEAR(printed.images[0].placed.left(), 0, 0.01);
+    EXPECT_NEAR(printed.images[0].placed.top(), 0, 0.01);
+    EXPECT_NEAR(printed.images[0].placed.width(), 3000, 0.01);
+    EXPECT_NEAR(printed.images[0].placed.height(), 2000, 0.01);
+}
+
+TEST_F(PrintDlg1Test, PrintsThePictureOnViewWhenOkIsPressed) {
+    // A new run may replace the plot while the dialog is open.
+    PdfPrinter();
+    QImage onView = TestPicture();
+    dialog.Open([&onView] { return onView; });
+    onView = TestPicture(300, 200);
+    Click("OKBtn");
+
+    ASSERT_EQ(recorder->targets.size(), 1u);
+    EXPECT_EQ(recorder->targets[0], QRect(0, 0, 2400, 1600));  // 8 x 300 by 8 x 200
+    const PdfFile printed = ReadPdf(pdfName);
+    ASSERT_EQ(printed.images.size(), 1u);
+    EXPECT_EQ(printed.images[0].width, 300);
+    EXPECT_TRUE(printed.images[0].pixels == RgbPixels(onView));
+}
+
+TEST_F(PrintDlg1Test, PageSmallerThanThePicturePrintsAnEmptyPage) {
+    PdfPrinter({500, 3300});
+    dialog.Open(TestPicture());
+    Click("OKBtn");
+
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin", "draw", "end"}));
+    EXPECT_TRUE(recorder->targets.at(0).isEmpty());
+    const PdfFile printed = ReadPdf(pdfName);
+    EXPECT_EQ(printed.pages, 1);
+    EXPECT_TRUE(printed.images.empty());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(PrintDlg1Test, RadioButtonsMarkOneAndSetTheOrientation) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    auto* portrait = Control<QRadioButton>("PortraitButton");
+    auto* landscape = Control<QRadioButton>("LandscapeButton");
+
+    Click("LandscapeButton");
+    EXPECT_TRUE(landscape->isChecked());
+    EXPECT_FALSE(portrait->isChecked());
+    EXPECT_EQ(pdf->Orientation(), PrintOrientation::Landscape);
+    // The handler sets the orientation and then calls LandscapebuttonClick, which sets it again.
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "landscape", "landscape"}));
+
+    Click("LandscapeButton");  // clicking the marked button keeps it marked
+    EXPECT_TRUE(landscape->isChecked());
+    EXPECT_FALSE(portrait->isChecked());
+
+    Click("PortraitButton");
+    EXPECT_TRUE(portrait->isChecked());
+    EXPECT_FALSE(landscape->isChecked());
+    EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
+}
+
+TEST_F(PrintDlg1Test, CancelHidesAndKeepsTheOrientationUntilTheNextOpen) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    Click("LandscapeButton");
+    Click("CancelBtn");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(pdf->Orientation(), PrintOrientation::Landscape);
+    EXPECT_FALSE(std::filesystem::exists(pdfName)) << "cancel printed";
+
+    dialog.Open(TestPicture());
+    EXPECT_TRUE(Control<QRadioButton>("PortraitButton")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>("LandscapeButton")->isChecked());
+    EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
+}
+
+TEST_F(PrintDlg1Test, EscapeAndTheCloseBoxActAsCancel) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.Open(TestPicture());
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "portrait"}));
+    EXPECT_FALSE(std::filesystem::exists(pdfName));
+}
+
+TEST_F(PrintDlg1Test, HelpButtonShowsThePrintTopic) {
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    script.ExpectHelp("QUORVANE.HLP", "print");
+    Click("HelpBtn");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(PrintDlg1Test, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) {
+    QtPrinter none([] { return QPrinterInfo(); });
+    SetPrinter(&none);
+    EXPECT_THROW(dialog.Open(TestPicture()), PlatformError);
+    EXPECT_FALSE(dialog.isVisible());
+
+    // The Display window runs it under the general error report.
+    script.ExpectError("No printer");
+    GuardHandler([&] { dialog.Open(TestPicture()); });
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(PrintDlg1Test, SystemPrinterWhenNoneIsInstalled) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        GTEST_SKIP() << "this machine has a default printer";
+    }
+    SetPrinter(nullptr);
+    EXPECT_THROW(dialog.Open(TestPicture()), PlatformError);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(PrintDlg1Test, FailedPrintJobIsReportedAndTheDialogStaysOpen) {
+    pdfName = (TempDir() / "no such folder" / "page.pdf").string();
+    PdfPrinter();
+    dialog.Open(TestPicture());
+    script.ExpectError("Cannot start printing");
+    Click("OKBtn");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin"}));
+}
+
+}  // namespace
