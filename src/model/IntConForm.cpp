@@ -1,8 +1,202 @@
 #include "model/IntConForm.h"
 
-// Placeholder until the editor is built.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "model/DataSets.h"
+#include "model/FixedText.h"
+#include "model/IniWriter.h"
+#include "model/ModelState.h"
+#include "model/ParseReal.h"
+#include "platform/Modal.h"
+#include "platform/Platform.h"
+
 TInt_con* Int_con = nullptr;
 
-TInt_con::TInt_con(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+struct RowLayout {
+    const char* label;
+    const char* labelCaption;
+    const char* edit;
+    double* parameter;
+    int decimals;
+    int y;
+};
+
+// Indexed by the number of the edit box minus 1; the rows stand on the screen by y.
+const RowLayout kRows[9] = {
+    {"Label1", "v1    ( l )", "Edit1", &v1, 6, 24},
+    {"Label2", "v2    ( l )", "Edit2", &v2, 6, 56},
+    {"Label3", "k12   (/min)", "Edit3", &k12, 8, 120},
+    {"Label4", "k21   (/min)", "Edit4", &k21, 8, 152},
+    {"Label5", "k10   (/min)", "Edit5", &k10, 8, 184},
+    {"Label6", "k20   (/min)", "Edit6", &k20, 8, 216},
+    {"Label7", "v3    ( l )", "Edit7", &v3, 6, 88},
+    {"Label8", "k1e   (/min)", "Edit8", &k1e, 8, 248},
+    {"Label9", "ke0  (/min)", "Edit9", &ke0, 8, 280},
+};
+
+// The order in which the boxes are filled: Edit1, Edit2, Edit5, Edit3, Edit4, Edit6, Edit7,
+// Edit8, Edit9.
+constexpr int kFillOrder[9] = {0, 1, 4, 2, 3, 5, 6, 7, 8};
+
+constexpr int kRowX = 8;
+constexpr int kEditX = 128;
+constexpr int kRowWidth = 121;
+constexpr int kRowHeight = 24;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint,
+                        QStyle::StandardPixmap glyph, int y) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(name);
+    button->setGeometry(288, y, 89, 57);
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setIcon(parent->style()->standardIcon(glyph));
+    return button;
+}
+
+}  // namespace
+
+TInt_con::TInt_con(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName("Int_con");
+    setWindowTitle("Integration Constants");
+    setFixedSize(427, 311);
+
+    for (int i = 0; i < 9; ++i) {
+        const RowLayout& layout = kRows[i];
+        auto* label = new QLabel(QString::fromUtf8(layout.labelCaption), this);
+        label->setObjectName(layout.label);
+        label->setGeometry(kRowX, layout.y, kRowWidth, kRowHeight);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(layout.edit);
+        edit->setGeometry(kEditX, layout.y, kRowWidth, kRowHeight);
+        rows_[i] = {label, edit, layout.parameter, layout.decimals};
+    }
+    // textEdited, not textChanged: only the user's typing is a change; the editor's own
+    // filling of the boxes must not round the parameters to the decimals shown.
+    connect(rows_[0].edit, &QLineEdit::textEdited, this, &TInt_con::Edit1Change);
+    connect(rows_[1].edit, &QLineEdit::textEdited, this, &TInt_con::Edit2Change);
+    connect(rows_[2].edit, &QLineEdit::textEdited, this, &TInt_con::Edit3Change);
+    connect(rows_[3].edit, &QLineEdit::textEdited, this, &TInt_con::Edit4Change);
+    connect(rows_[4].edit, &QLineEdit::textEdited, this, &TInt_con::Edit5Change);
+    connect(rows_[5].edit, &QLineEdit::textEdited, this, &TInt_con::Edit6Change);
+    connect(rows_[6].edit, &QLineEdit::textEdited, this, &TInt_con::Edit7Change);
+    connect(rows_[7].edit, &QLineEdit::textEdited, this, &TInt_con::Edit8Change);
+    connect(rows_[8].edit, &QLineEdit::textEdited, this, &TInt_con::Edit9Change);
+
+    Save = MakeButton(this, "Save", "S&ave", "saves this data set", QStyle::SP_DialogYesButton, 88);
+    Save->setDefault(true);  // Enter in a box presses it
+    connect(Save, &QPushButton::clicked, this, [this] {
+        SaveClick();
+        done(kYesResult);  // the editor closes after a save, a cancelled one too
+    });
+    Exit1 =
+        MakeButton(this, "Exit1", "&Close", "Exits this window", QStyle::SP_DialogCloseButton, 152);
+    Exit1->setAutoDefault(false);
+    connect(Exit1, &QPushButton::clicked, this, &TInt_con::Exit1Click);
+
+    // Tab order: the boxes from top to bottom, then the buttons.
+    QWidget* previous = nullptr;
+    for (int y : {24, 56, 88, 120, 152, 184, 216, 248, 280}) {
+        for (const Row& row : rows_) {
+            if (row.edit->y() == y) {
+                if (previous != nullptr) {
+                    setTabOrder(previous, row.edit);
+                }
+                previous = row.edit;
+            }
+        }
+    }
+    setTabOrder(previous, Save);
+    setTabOrder(Save, Exit1);
+}
+
 TInt_con::~TInt_con() = default;
-void TInt_con::Show_constants() {}
+
+void TInt_con::Show_constants() {
+    for (int index : kFillOrder) {
+        const Row& row = rows_[index];
+        row.edit->setText(QString::fromStdString(FixedText(*row.parameter, 10, row.decimals)));
+    }
+    const bool custom = dataset == kCustom;
+    for (const Row& row : rows_) {
+        row.edit->setReadOnly(!custom);
+    }
+    Save->setVisible(custom);
+    rows_[0].edit->setFocus();
+    CentreOnScreen();
+    ShowModal(*this);
+}
+
+void TInt_con::CentreOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TInt_con::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen();  // again, now that the window frame is known
+}
+
+void TInt_con::StoreText(int row) {
+    double value = 0;
+    if (ParseReal(rows_[row].edit->text().toStdString(), value)) {
+        *rows_[row].parameter = value;
+    }
+}
+
+void TInt_con::Edit1Change() {
+    StoreText(0);
+}
+void TInt_con::Edit2Change() {
+    StoreText(1);
+}
+void TInt_con::Edit3Change() {
+    StoreText(2);
+}
+void TInt_con::Edit4Change() {
+    StoreText(3);
+}
+void TInt_con::Edit5Change() {
+    StoreText(4);
+}
+void TInt_con::Edit6Change() {
+    StoreText(5);
+}
+void TInt_con::Edit7Change() {
+    StoreText(6);
+}
+void TInt_con::Edit8Change() {
+    StoreText(7);
+}
+void TInt_con::Edit9Change() {
+    StoreText(8);
+}
+
+void TInt_con::SaveClick() {
+    if (dataset != kCustom) {
+        return;
+    }
+    GuardHandler([] {
+        const FileChoice choice =
+            platform().SaveFileDialog({kIniFilter, kIniSaveTitle, kIniDefaultName});
+        if (choice.ok) {
+            SaveIniFile(choice.name);  // reports its own failure
+        }
+    });
+}
+
+void TInt_con::Exit1Click() {
+    close();
+    effect_on = v3 > 0 ? 1 : 0;
+}
