@@ -1,10 +1,71 @@
 #include "verify/IntTestForm.h"
 
-// Placeholder until the report is built.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+
+#include "platform/Platform.h"
+#include "verify/ModelTestReport.h"
+
 TInt_Test* Int_Test = nullptr;
 
-TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {}
+TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Int_Test");
+    setWindowTitle("Integration Test Routines");
+    setGeometry(-16, 40, 640, 411);
+    QFont font("System");
+    font.setPixelSize(13);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    Memo1 = new QPlainTextEdit("Memo1", client);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(8, 8, 617, 321);
+    // The values all start in column 26 and line up only in a font of fixed pitch.
+    QFont courier("Courier");
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    courier.setPixelSize(13);
+    Memo1->setFont(courier);
+    QPalette colours = Memo1->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(colours);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    BitBtn1 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", client);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setGeometry(520, 336, 105, 33);
+    BitBtn1->setToolTip("closes this window");
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { GuardHandler([this] { BitBtn1Click(); }); });
+}
+
 TInt_Test::~TInt_Test() = default;
+
 void TInt_Test::WriteFullResults() {
+    Memo1->clear();
+    // Both model tests and the end of the report load parameter set 0.
+    const ReportLines lines = FullResultsReport();
+    QStringList text;
+    for (const std::string& line : lines) {
+        text.append(QString::fromStdString(line));
+    }
+    Memo1->setPlainText(text.join('\n'));
+    if (dataSetChanged) {
+        dataSetChanged();
+    }
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     show();
+    raise();
+}
+
+void TInt_Test::BitBtn1Click() {
+    close();
 }

@@ -5,18 +5,28 @@
 #include <functional>
 #include <memory>
 
+class QPlainTextEdit;
+class QPushButton;
+
 class TInt_Test : public QMainWindow {
     Q_OBJECT
   public:
     explicit TInt_Test(QWidget* parent = nullptr);
     ~TInt_Test() override;
 
-    // Writes the whole report into the memo and shows the window (not modally).
+    // Writes the whole report into the memo and shows the window (not modally). Leaves
+    // parameter set 0 installed and then calls dataSetChanged.
     void WriteFullResults();
+
+    // Closes (hides) the window; nothing else.
+    void BitBtn1Click();
 
     // Called after the report has loaded parameter set 0, so that the main screen shows it;
     // connected at start-up.
     std::function<void()> dataSetChanged;
+
+    QPlainTextEdit* Memo1 = nullptr;  // the report, in a fixed-pitch font
+    QPushButton* BitBtn1 = nullptr;
 };
 
 extern TInt_Test* Int_Test;  // the one instance, created at start-up

@@ -1,0 +1,93 @@
+#include "verify/IntTestForm.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <memory>
+
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "support/TestSupport.h"
+#include "verify/ModelTestReport.h"
+
+namespace {
+
+class IntTestFormTest : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        window = std::make_unique<TInt_Test>();
+    }
+
+    std::vector<std::string> MemoLines() const {
+        std::vector<std::string> lines;
+        for (QTextBlock block = window->Memo1->document()->begin(); block.isValid();
+             block = block.next()) {
+            lines.push_back(block.text().toStdString());
+        }
+        return lines;
+    }
+
+    std::unique_ptr<TInt_Test> window;
+};
+
+TEST_F(IntTestFormTest, WindowBeforeAnyReport) {
+    EXPECT_EQ("Integration Test Routines", window->windowTitle().toStdString());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QRect(8, 8, 617, 321), window->Memo1->geometry());
+    EXPECT_EQ("Memo1", window->Memo1->toPlainText().toStdString());
+    EXPECT_EQ(Qt::ScrollBarAlwaysOff, window->Memo1->horizontalScrollBarPolicy());
+    EXPECT_EQ(Qt::ScrollBarAlwaysOff, window->Memo1->verticalScrollBarPolicy());
+    EXPECT_EQ(QRect(520, 336, 105, 33), window->BitBtn1->geometry());
+    EXPECT_EQ("&Close", window->BitBtn1->text().toStdString());
+    EXPECT_EQ("closes this window", window->BitBtn1->toolTip().toStdString());
+
+    // The values line up only when every character is as wide as every other.
+    const QFontMetrics metrics(window->Memo1->font());
+    EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
+    EXPECT_EQ(metrics.horizontalAdvance(' '), metrics.horizontalAdvance('%'));
+}
+
+TEST_F(IntTestFormTest, ReportFillsTheMemoShowsTheWindowAndInstallsSetZero) {
+    window->Memo1->setPlainText("an old report\nof two lines");
+    LoadDataSet(kMarathe);
+    bool setZeroWhenTold = false;
+    int changes = 0;
+    window->dataSetChanged = [&] {
+        ++changes;
+        setZeroWhenTold = dataset == kDefaultHull && effect_on == 0;
+    };
+
+    window->WriteFullResults();
+
+    const std::vector<std::string> lines = MemoLines();
+    ASSERT_EQ(48u, lines.size());
+    EXPECT_EQ("Equations evaluated by Euler's algorithm ( 1000 steps ) are:- ", lines[0]);
+    EXPECT_EQ(FullResultsReport(), lines);
+    EXPECT_EQ(1, changes);
+    EXPECT_TRUE(setZeroWhenTold);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(Qt::ScrollBarAlwaysOn, window->Memo1->horizontalScrollBarPolicy());
+    EXPECT_EQ(Qt::ScrollBarAlwaysOn, window->Memo1->verticalScrollBarPolicy());
+}
+
+TEST_F(IntTestFormTest, SecondReportReplacesTheFirstAndWorksWithoutAHook) {
+    window->WriteFullResults();
+    window->WriteFullResults();
+    EXPECT_EQ(48u, MemoLines().size());
+}
+
+TEST_F(IntTestFormTest, CloseButtonHidesTheWindowAndKeepsTheModel) {
+    window->WriteFullResults();
+    dose = 14;
+    window->BitBtn1->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(14.0, dose);
+    EXPECT_EQ(48u, MemoLines().size());
+}
+
+}  // namespace
