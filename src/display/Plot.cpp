@@ -1,0 +1,467 @@
+#include "display/Plot.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/TrainOfFour.h"
+
+namespace plot {
+
+namespace {
+
+// The font file of Debian's fonts-dejavu-core package.
+constexpr const char* kPlotFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// 12 pixels, fully hinted, give 7-pixel characters: "2 * Cp50" ends where its "ss" starts 56
+// pixels to the right, and the two-digit concentration labels end before the ticks at x = 35.
+constexpr int kPlotFontPixels = 12;
+
+// Far enough outside any picture to be clipped, small enough to leave room for arithmetic.
+constexpr long double kFarAway = 1 << 30;
+
+}  // namespace
+
+int RoundPixel(long double value) {
+    if (!(value < kFarAway)) {
+        return value > 0 ? static_cast<int>(kFarAway) : -static_cast<int>(kFarAway);  // NaN too
+    }
+    if (value < -kFarAway) {
+        return -static_cast<int>(kFarAway);
+    }
+    return static_cast<int>(std::nearbyintl(value));  // the default mode: halves to even
+}
+
+long double Log10(long double x) {
+    return std::log(x) / std::log(10.0L);
+}
+
+const QFont& PlotFont() {
+    static const QFont font = [] {
+        QString family;
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kPlotFontFile));
+        if (id >= 0) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty()) {
+                family = families.first();
+            }
+        }
+        QFont chosen =
+            family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
+        chosen.setPixelSize(kPlotFontPixels);
+        chosen.setWeight(QFont::Normal);
+        chosen.setStyle(QFont::StyleNormal);
+        // Whole pixels in the font colour only, as the picture's other drawing.
+        chosen.setStyleStrategy(QFont::NoAntialias);
+        chosen.setHintingPreference(QFont::PreferFullHinting);
+        chosen.setKerning(false);
+        return chosen;
+    }();
+    return font;
+}
+
+}  // namespace plot
+
+using namespace plot;
+
+namespace {
+
+// Cuts the segment to the rectangle [xmin, xmax] x [ymin, ymax] (Liang-Barsky); false when
+// nothing of it lies inside.
+bool ClipSegment(long double& x1, long double& y1, long double& x2, long double& y2,
+                 long double xmin, long double xmax, long double ymin, long double ymax) {
+    const long double dx = x2 - x1;
+    const long double dy = y2 - y1;
+    long double t0 = 0;
+    long double t1 = 1;
+    auto edge = [&](long double p, long double q) {
+        if (p == 0) {
+            return q >= 0;
+        }
+        const long double r = q / p;
+        if (p < 0) {
+            if (r > t1) {
+                return false;
+            }
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) {
+                return false;
+            }
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!edge(-dx, x1 - xmin) || !edge(dx, xmax - x1) || !edge(-dy, y1 - ymin) ||
+        !edge(dy, ymax - y1)) {
+        return false;
+    }
+    const long double sx = x1;
+    const long double sy = y1;
+    x1 = sx + t0 * dx;
+    y1 = sy + t0 * dy;
+    x2 = sx + t1 * dx;
+    y2 = sy + t1 * dy;
+    return true;
+}
+
+}  // namespace
+
+TPlotCanvas::TPlotCanvas() = default;
+
+TPlotCanvas::~TPlotCanvas() {
+    EndText();
+}
+
+void TPlotCanvas::NewPicture(int width, int height) {
+    EndText();
+    image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    image_.fill(kWhite);
+    fontColour_ = kBlack;
+}
+
+void TPlotCanvas::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int width) {
+    EndText();
+    if (image_.isNull()) {
+        return;
+    }
+    const int w = std::clamp(width, 1, 64);  // a pen of width 0 still draws one pixel
+    const int lo = -(w / 2);                 // the stamp covers lo .. lo + w - 1
+    const int pictureWidth = image_.width();
+    const int pictureHeight = image_.height();
+
+    // Far-away ends are cut back to a margin around the picture, wide enough that the pen
+    // squares stamped there lie wholly outside it, so that the walk below stays short.
+    const int margin = w + 2;
+    const auto outside = [&](int x, int y) {
+        return x < -margin || x > pictureWidth - 1 + margin || y < -margin ||
+               y > pictureHeight - 1 + margin;
+    };
+    bool includeEnd = w > 1;
+    if (outside(x1, y1) || outside(x2, y2)) {
+        long double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
+        if (!ClipSegment(fx1, fy1, fx2, fy2, -margin, pictureWidth - 1 + margin, -margin,
+                         pictureHeight - 1 + margin)) {
+            return;
+        }
+        if (outside(x2, y2)) {
+            includeEnd = true;  // the cut end lies outside the picture anyway
+        }
+        x1 = RoundPixel(fx1);
+        y1 = RoundPixel(fy1);
+        x2 = RoundPixel(fx2);
+        y2 = RoundPixel(fy2);
+    }
+
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const auto stamp = [&](int x, int y) {
+        for (int dy = lo; dy < lo + w; ++dy) {
+            const int py = y + dy;
+            if (py < 0 || py >= pictureHeight) {
+                continue;
+            }
+            auto* row = reinterpret_cast<QRgb*>(bits + py * stride);
+            for (int dx = lo; dx < lo + w; ++dx) {
+                const int px = x + dx;
+                if (px >= 0 && px < pictureWidth) {
+                    row[px] = colour;
+                }
+            }
+        }
+    };
+
+    // Bresenham's walk from the start to the end point.
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        const bool atEnd = x == x2 && y == y2;
+        if (atEnd) {
+            if (includeEnd) {
+                stamp(x, y);
+            }
+            break;
+        }
+        stamp(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TPlotCanvas::SetFontColour(QRgb colour) {
+    fontColour_ = colour;
+}
+
+void TPlotCanvas::TextOut(int x, int y, std::string_view text) {
+    if (image_.isNull() || text.empty()) {
+        return;
+    }
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setFont(PlotFont());
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics metrics = painter_->fontMetrics();
+    // The text's cell is filled with the white brush first, then the characters drawn on it.
+    painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(), QColor(kWhite));
+    painter_->setPen(QColor(fontColour_));
+    painter_->drawText(x, y + metrics.ascent(), shown);
+}
+
+const QImage& TPlotCanvas::Image() const {
+    EndText();
+    return image_;
+}
+
+void TPlotCanvas::EndText() const {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+namespace {
+
+bool HasTrainOfFour(const PlotSettings& settings) {
+    return settings.tag <= 3;  // the Custom set (4) has no train-of-four model
+}
+
+const char* DataSetLine(int32_t tag) {
+    switch (tag) {
+        case 0:
+        case 1:
+            return "Data set : default ( Hull )";
+        case 2:
+            return "Data set : alternate ( Hull )";
+        case 3:
+            return "Data set : Marathe";
+        case 4:
+            return "Data set : Custom";
+        default:
+            return nullptr;
+    }
+}
+
+const char* ProtocolLine(uint8_t protocol) {
+    static constexpr const char* kLines[] = {
+        "Single dose, 0.6mg/kg.",
+        "Dose 0.6mg/kg, increment 0.3mg/kg.",
+        "Dose 0.6mg/kg, increments 0.15mg/kg.",
+        "Dose 0.2mg/kg, infusion 0.6mg/kg.hour.",
+        "Dose 0.3mg/kg, infusion 0.6mg/kg.hour.",
+        "Dose 0.4mg/kg, infusion 0.6mg/kg.hour.",
+        "Dose 0.5mg/kg, infusion 0.6mg/kg.hour.",
+        "Dose 0.6mg/kg, infusion 0.6mg/kg.hour.",
+        "Custom protocol.",
+        "Constant Concentration Model.",
+    };
+    if (protocol >= 1 && protocol <= 10) {
+        return kLines[protocol - 1];
+    }
+    return nullptr;  // the test plot (255) and unknown ids have no protocol line
+}
+
+// The train-of-four response as the curve's ordinate: the percentage itself on the linear
+// scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
+// row).
+long double ScaledResponse(long double percent, bool logscale) {
+    if (!logscale) {
+        return percent;
+    }
+    return percent > 1.0L ? Log10(percent) : 0.0L;
+}
+
+}  // namespace
+
+void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& settings) {
+    const bool trainOfFour = HasTrainOfFour(settings);
+
+    // Concentration and time axes, with a tick per mg/l and per 10 minutes.
+    canvas.DrawLine(40, 220, 40, 60, kBlack, 2);
+    canvas.DrawLine(40, 220, 440, 220, kBlack, 2);
+    for (int i = 0; i <= 15; ++i) {
+        const int y = 70 + 10 * i;
+        canvas.DrawLine(35, y, 40, y, kBlack, 1);
+    }
+    for (int j = 0; j <= 12; ++j) {
+        const int x = 40 + RoundPixel(j * 100 / 3.0L);
+        canvas.DrawLine(x, 220, x, 225, kBlack, 1);
+    }
+
+    // The train-of-four axis on the right.
+    if (trainOfFour) {
+        canvas.DrawLine(440, 220, 440, 60, kBlack, 2);
+        if (settings.logscale) {
+            for (int i = 1; i <= 10; ++i) {
+                const int y = 220 - RoundPixel(Log10(i) * 75);
+                canvas.DrawLine(440, y, 445, y, kBlack, 1);
+            }
+            for (int i = 2; i <= 10; ++i) {
+                const int y = 220 - RoundPixel(Log10(10 * i) * 75);
+                canvas.DrawLine(440, y, 445, y, kBlack, 1);
+            }
+            for (int i = 0; i <= 6; ++i) {  // the 10 % level, dashed
+                canvas.DrawLine(40 + 60 * i, 145, 80 + 60 * i, 145, kMagenta, 1);
+            }
+        } else {
+            for (int i = 0; i <= 10; ++i) {
+                const int y = 70 + 15 * i;
+                canvas.DrawLine(440, y, 445, y, kBlack, 1);
+            }
+        }
+    }
+
+    // Legend box and line samples.
+    canvas.DrawLine(40, 300, 440, 300, kBlack, 2);
+    canvas.DrawLine(40, 300, 40, 380, kBlack, 2);
+    canvas.DrawLine(40, 380, 440, 380, kBlack, 2);
+    canvas.DrawLine(440, 300, 440, 380, kBlack, 2);
+    canvas.DrawLine(50, 320, 90, 320, kBlue, 2);
+    canvas.DrawLine(50, 340, 90, 340, kGreen, 2);
+    if (trainOfFour) {
+        canvas.DrawLine(250, 360, 290, 360, kMagenta, 2);
+    }
+    canvas.DrawLine(250, 320, 290, 320, kRed, 2);
+    canvas.DrawLine(250, 340, 290, 340, kOlive, 2);
+    if (settings.effectOn) {
+        canvas.DrawLine(50, 360, 90, 360, kMaroon, 2);
+    }
+
+    // Title, data set and protocol.
+    canvas.SetFontColour(kBlack);
+    canvas.TextOut(40, 10, "Plot of Atracurium concentration ( mg / l ) versus time ( min )");
+    if (const char* line = DataSetLine(settings.tag)) {
+        canvas.TextOut(40, 265, line);
+    }
+    if (const char* line = ProtocolLine(protocol)) {
+        canvas.TextOut(40, 280, line);
+    }
+
+    // Legend texts, each in its curve's colour.
+    canvas.SetFontColour(kBlue);
+    canvas.TextOut(100, 310, "Plasma");
+    canvas.SetFontColour(kGreen);
+    canvas.TextOut(100, 330, "Deep");
+    if (trainOfFour) {
+        canvas.SetFontColour(kMagenta);
+        canvas.TextOut(300, 350, "Train of 4");
+    }
+    if (settings.effectOn) {
+        canvas.SetFontColour(kMaroon);
+        canvas.TextOut(100, 350, "Effect");
+    }
+    canvas.SetFontColour(kRed);
+    canvas.TextOut(300, 310, "ED");
+    canvas.TextOut(320, 315, "95");
+    canvas.SetFontColour(kOlive);
+    canvas.TextOut(300, 330, "2 * Cp50");
+    canvas.TextOut(356, 325, "ss");
+
+    // Scale texts.
+    canvas.SetFontColour(kBlack);
+    canvas.TextOut(40, 40, "Concentration( mg / l )");
+    canvas.TextOut(20, 60, "15");
+    canvas.TextOut(20, 110, "10");
+    canvas.TextOut(20, 160, " 5");
+    canvas.TextOut(20, 210, " 0");
+    if (trainOfFour) {
+        canvas.TextOut(450, 40, "Train of 4");
+        canvas.TextOut(450, 60, "100%");
+        if (settings.logscale) {
+            canvas.TextOut(450, 210, "1%");
+            canvas.TextOut(450, 135, "10%");
+        } else {
+            canvas.TextOut(450, 135, "50%");
+            canvas.TextOut(450, 210, "0%");
+        }
+    }
+    canvas.TextOut(35, 240, " 0");
+    canvas.TextOut(99, 240, "20");
+    canvas.TextOut(165, 240, "40");
+    canvas.TextOut(229, 240, "60");
+    canvas.TextOut(293, 240, "80");
+    canvas.TextOut(356, 240, "100");
+    canvas.TextOut(420, 240, "120");
+    canvas.TextOut(390, 255, "minutes");
+
+    // The reference levels: ED95 at 5.6 mg/l and 2 * Cp50ss at 1.3 mg/l.
+    canvas.DrawLine(40, 164, 440, 164, kRed, 2);
+    canvas.DrawLine(40, 207, 440, 207, kOlive, 2);
+}
+
+void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSettings& settings) {
+    const bool trainOfFour = HasTrainOfFour(settings);
+    // The response follows the effect site when it is modelled, else the deep compartment.
+    const auto response = [&](const TStateVector& row) {
+        const double c = settings.effectOn ? row[kC3] : row[kC2];
+        return ScaledResponse(TrainOfFour(c, settings.tag), settings.logscale);
+    };
+    const long double s = settings.logscale ? 75.0L : 1.5L;
+    const auto concentrationRow = [](double c) { return 220 - RoundPixel(10.0L * c); };
+
+    long double P1 = table[0][kC1];
+    long double P2 = table[0][kC2];
+    long double P3 = table[0][kC3];
+    long double PT = trainOfFour ? response(table[0]) : 0.0L;
+    for (int k = 1; k <= 400; ++k) {
+        const TStateVector& row = table[3 * k];
+        const double C1 = row[kC1];
+        const double C2 = row[kC2];
+        const double C3 = row[kC3];
+        canvas.DrawLine(40 + k, concentrationRow(P1), 41 + k, concentrationRow(C1), kBlue, 2);
+        canvas.DrawLine(40 + k, concentrationRow(P2), 41 + k, concentrationRow(C2), kGreen, 2);
+        if (trainOfFour) {
+            const long double T = response(row);
+            canvas.DrawLine(40 + k, 220 - RoundPixel(PT * s), 41 + k, 220 - RoundPixel(T * s),
+                            kMagenta, 2);
+            PT = T;
+        }
+        if (settings.effectOn) {
+            canvas.DrawLine(40 + k, concentrationRow(P3), 41 + k, concentrationRow(C3), kMaroon, 2);
+            P3 = C3;
+        }
+        P1 = C1;
+        P2 = C2;
+    }
+}
+
+void DrawTestPlot(TPlotCanvas& canvas, const TResultSeries* series) {
+    canvas.DrawLine(40, 260, 40, 20, kBlack, 2);
+    canvas.DrawLine(40, 260, 440, 260, kBlack, 2);
+
+    canvas.TextOut(100, 10, "Plot of e^x ( green ) and e^(-x)( red )");
+    static constexpr const char* kLabels[] = {"3.0", "2.5", "2.0", "1.5", "1.0", "0.5", "0.0"};
+    for (int i = 0; i < 7; ++i) {
+        canvas.TextOut(2, 10 + 40 * i, kLabels[i]);
+    }
+    canvas.TextOut(40, 270, "0");
+    canvas.TextOut(440, 270, "1");
+    canvas.TextOut(240, 270, "0.5");
+
+    if (series == nullptr) {
+        return;
+    }
+    const auto row = [](double v) { return 260 - RoundPixel(80.0L * v); };
+    const int last = std::min<int>(series->last_index, kSeriesLength - 1);
+    for (int i = 1; i <= last; ++i) {
+        const int x1 = 40 + 4 * (i - 1);
+        const int x2 = x1 + 4;
+        canvas.DrawLine(x1, row(series->plasma[i - 1]), x2, row(series->plasma[i]), kRed, 1);
+        canvas.DrawLine(x1, row(series->deep[i - 1]), x2, row(series->deep[i]), kGreen, 1);
+    }
+}
