@@ -4,12 +4,16 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QRgb>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
+
+class QCloseEvent;
 
 class TForm2 : public QMainWindow, public ResultDisplay {
     Q_OBJECT
@@ -27,6 +31,17 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // The picture of Image1.
     const QImage& Picture() const;
 
+    // The plot on view (held in plotOnView, which the data files and the train-of-four
+    // response read): its protocol id, its data set and the name proposed to Save As.
+    uint8_t protocol() const;
+    int32_t Tag() const;
+    const std::string& SaveName() const;
+
+    // One solid line of the picture in a colour and a width in pixels; any coordinates.
+    void DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int width);
+    // Everything of a run's plot but the curves, for the data set of the plot on view.
+    void DrawAxes(uint8_t protocol);
+
     // Handlers of the buttons and menu items.
     void SaveAs1Click();
     void Print1Click();
@@ -40,7 +55,13 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     std::function<void()> showTestScreen;
     std::function<void()> showWarning;
 
+  protected:
+    // Closing from the title bar closes the window the way its Close button does.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    void PictureChanged();
+
     struct Controls;
     std::unique_ptr<Controls> ui_;
 };
