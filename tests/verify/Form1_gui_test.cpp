@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "display/Form2.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 #include "verify/IntTestForm.h"
@@ -200,6 +202,20 @@ TEST_F(Form1Test, GraphShowsTheTestPlotAndItsCloseReturnsToThisScreen) {
     EXPECT_FALSE(display2->isVisible());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->GraphButton, form->focusWidget());
+}
+
+TEST_F(Form1Test, GraphPlotsWhateverSeriesIsCurrent) {
+    InstallDisplayWindow();
+    StartIntegrationTest();
+    RunBolusInfusion(kSingleDose);  // replaces the test's series with a run's, to minute 120
+    ASSERT_EQ(120, ResultSeries->last_index);
+    form->GraphButton->click();
+
+    const QImage& picture = display2->Picture();
+    for (int i : {50, 110}) {
+        const int row = 260 - static_cast<int>(std::nearbyint(80 * ResultSeries->plasma[i]));
+        EXPECT_EQ(qRgb(255, 0, 0), picture.pixel(40 + 4 * i, row)) << "plasma of minute " << i;
+    }
 }
 
 }  // namespace
