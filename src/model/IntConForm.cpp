@@ -99,7 +99,8 @@ TInt_con::TInt_con(QWidget* parent)
     });
     Exit1 =
         MakeButton(this, "Exit1", "&Close", "Exits this window", QStyle::SP_DialogCloseButton, 152);
-    Exit1->setAutoDefault(false);
+    // Not the default, but a focused Close takes Enter itself, as a focused button does.
+    Exit1->setAutoDefault(true);
     connect(Exit1, &QPushButton::clicked, this, &TInt_con::Exit1Click);
 
     // Tab order: the boxes from top to bottom, then the buttons.

@@ -264,6 +264,21 @@ TEST_F(IntConTest, EnterInABoxSaves) {
     EXPECT_TRUE(fs::exists(name));
 }
 
+// Enter goes to a focused Close button, not to Save.
+TEST_F(IntConTest, EnterOnTheFocusedCloseButtonCloses) {
+    LoadCustom();
+    View([&] {
+        ClearBox(Edit(7));
+        Type(Edit(7), "1");
+        QApplication::setActiveWindow(editor.get());
+        Button("Exit1")->setFocus();
+        ASSERT_TRUE(Button("Exit1")->hasFocus());
+        Key(Button("Exit1"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(1, effect_on);
+}
+
 TEST_F(IntConTest, CancelledSaveWritesNothingAndCloses) {
     LoadCustom();
     const fs::path before = fs::current_path();
