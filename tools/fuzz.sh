@@ -9,17 +9,26 @@ bash tools/deps.sh clang-14 libclang-rt-14-dev
 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DTENAVEX_FUZZ=ON -DTENAVEX_TESTS=OFF \
     -DTENAVEX_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=$(ls tests/fuzz/corpus)
+findings=$PWD/build-fuzz/findings
+mkdir -p "$findings"
 cmake --build build-fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' $targets)
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 for t in $targets; do
     scratch=$(mktemp -d)
     echo "Fuzzing $t for $seconds s"
+    dict=()
+    [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
     status=0
     build-fuzz/tests/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-        "$scratch" "tests/fuzz/corpus/$t" >"$scratch.log" 2>&1 || status=$?
+        -artifact_prefix="$findings/$t-" "${dict[@]}" "$scratch" "tests/fuzz/corpus/$t" \
+        >"$scratch.log" 2>&1 || status=$?
     if [ $status -ne 0 ]; then
         tail -n 60 "$scratch.log"
-        echo "fuzz_$t found a failure (exit $status); the input is saved as crash-* here"
+        echo "fuzz_$t found a failure (exit $status); the input, kept in $findings:"
+        for f in "$findings/$t-"*; do
+            echo "$f"
+            od -A d -c "$f" | head -n 40
+        done
         exit 1
     fi
     grep -E "^Done" "$scratch.log"
