@@ -1,7 +1,9 @@
 // Tenavex: a teaching simulator of the pharmacokinetics of atracurium.
-#include <cstdio>
+#include <QApplication>
 
-int main() {
-    std::puts("Tenavex: the main screen is not yet built; run tools/test.sh for the tests.");
-    return 0;
+#include "app/Startup.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    return RunTenavex(application);
 }

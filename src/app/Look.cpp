@@ -1,0 +1,55 @@
+#include "app/Look.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+
+QFont ShellFont(const char* family, int pixelHeight, bool bold) {
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+QLabel* NewTitleLabel(const QString& text, int pixelHeight, const QRect& geometry,
+                      QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font("Times New Roman");
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(true);
+    font.setItalic(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    label->setPalette(colours);
+    label->setAutoFillBackground(true);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QFrame* NewBevel(const QRect& geometry, QWidget* parent) {
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+QGroupBox* NewGroup(const QString& caption, const QRect& geometry, QWidget* parent,
+                    const char* name) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->setGeometry(geometry);
+    group->setStyleSheet(
+        QStringLiteral(
+            "QGroupBox#%1 { border: 1px solid palette(mid); margin-top: 7px; padding: 0px; }"
+            "QGroupBox#%1::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 8px; padding: 0px 2px; }")
+            .arg(name));
+    return group;
+}

@@ -1,0 +1,433 @@
+#include "app/Screen1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <initializer_list>
+
+#include "app/Look.h"
+#include "app/Warning.h"
+#include "model/DataSets.h"
+#include "model/IntConForm.h"
+#include "model/ModelState.h"
+#include "platform/Platform.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ConstantConcentration.h"
+#include "protocols/CustomProtocol.h"
+#include "protocols/Handover.h"
+#include "protocols/Intermittent.h"
+#include "protocols/Usable.h"
+#include "verify/Form1.h"
+
+TScreen1Form* Screen1Form = nullptr;
+
+namespace {
+
+// A run started from the screen: nothing happens when the model state cannot be
+// integrated (the check says why); otherwise the body runs, with the wait form shown first
+// when showWait is set, and the wait form is hidden afterwards, also when a failure
+// abandons the run.
+template <typename Body>
+void Run(bool showWait, Body&& body) {
+    GuardHandler([&] {
+        if (!ParametersUsable()) {
+            return;
+        }
+        struct HideAfterwards {
+            ~HideAfterwards() { HideWaitForm(); }
+        } hide;
+        if (showWait) {
+            ShowWaitForm();
+        }
+        body();
+    });
+}
+
+QRadioButton* NewRadio(const QString& caption, const QString& hint, const QRect& geometry,
+                       QWidget* parent, const char* name) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QPushButton* NewButton(const QString& caption, const QRect& geometry, QWidget* parent,
+                       const char* name) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    // Enter on these buttons goes to return2key alone, so that it acts once.
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Screen1Form");
+    setWindowTitle("Tenavex");
+    setFont(ShellFont("System", 13, false));
+    BuildControls();
+    BuildMenu();
+}
+
+TScreen1Form::~TScreen1Form() = default;
+
+void TScreen1Form::Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter) {
+    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    if (onEnter) {
+        enterActions_.emplace_back(button, handler);
+    }
+}
+
+void TScreen1Form::BuildControls() {
+    // The controls keep their places at the top left of the client area, however large the
+    // window is.
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setMinimumSize(640, 426);
+    setCentralWidget(client);
+
+    NewBevel({16, 0, 561, 89}, client)->setObjectName("Bevel2");
+    Label1 = NewTitleLabel("Tenavex.", 37, {24, 8, 545, 41}, client);
+    Label1->setObjectName("Label1");
+    Label2 = NewTitleLabel(kSubtitle, 21, {24, 56, 545, 25}, client);
+    Label2->setObjectName("Label2");
+
+    GroupBoxmodel = NewGroup("Integration Constants", {16, 96, 377, 113}, client, "GroupBoxmodel");
+    Defaultbutton = NewRadio("Default ( Hull )", "sets default data set", {16, 24, 129, 17},
+                             GroupBoxmodel, "Defaultbutton");
+    AlternateButton = NewRadio("Alternate ( Hull )", "sets alternate data set", {16, 48, 137, 17},
+                               GroupBoxmodel, "AlternateButton");
+    MaratheButton = NewRadio("Marathe", "sets Marathe ( effect compartment ) data set",
+                             {16, 72, 113, 17}, GroupBoxmodel, "MaratheButton");
+    CustomButton = NewRadio("Custom", "sets custom ( user defined ) data set", {192, 24, 113, 17},
+                            GroupBoxmodel, "CustomButton");
+    viewButton = NewButton("View", {192, 64, 169, 25}, GroupBoxmodel, "viewButton");
+    Defaultbutton->setChecked(true);
+
+    GroupBoxlog = NewGroup("Logarithmic To4 scale", {400, 96, 177, 113}, client, "GroupBoxlog");
+    logON = NewRadio("On", "sets logarithmic scale ON", {24, 24, 113, 17}, GroupBoxlog, "logON");
+    logOFF =
+        NewRadio("Off", "sets logarithmic scale OFF", {24, 72, 113, 17}, GroupBoxlog, "logOFF");
+    logOFF->setChecked(true);
+
+    GroupBoxDosing = NewGroup("Dosing", {16, 208, 561, 161}, client, "GroupBoxDosing");
+    onebutton = NewButton("Single Dose : 0.6mg/kg", {16, 16, 161, 25}, GroupBoxDosing, "onebutton");
+    twobutton = NewButton("Two Doses", {192, 16, 169, 25}, GroupBoxDosing, "twobutton");
+    Multibutton = NewButton("Multiple Doses", {376, 16, 169, 25}, GroupBoxDosing, "Multibutton");
+    Inf1button =
+        NewButton("0.2mg/kg : 0.6mg/kg.hr", {16, 56, 161, 25}, GroupBoxDosing, "Inf1button");
+    Inf2Button =
+        NewButton("0.3mg/kg  : 0.6mg/kg.hr", {192, 56, 169, 25}, GroupBoxDosing, "Inf2Button");
+    inf3button =
+        NewButton("0.4mg/kg : 0.6mg/kg.hr", {376, 56, 169, 25}, GroupBoxDosing, "inf3button");
+    inf4Button =
+        NewButton("0.5mg/kg : 0.6mg/kg.hr", {16, 88, 161, 25}, GroupBoxDosing, "inf4Button");
+    inf5Button =
+        NewButton("0.6mg/kg : 0.6mg/kg.hr", {192, 88, 169, 25}, GroupBoxDosing, "inf5Button");
+    inf6Button = NewButton("Custom Dosing", {376, 88, 169, 25}, GroupBoxDosing, "inf6Button");
+    constButton =
+        NewButton("Constant concentration", {16, 128, 161, 25}, GroupBoxDosing, "constButton");
+    Testbutton = NewButton("Test Routines", {376, 128, 169, 25}, GroupBoxDosing, "Testbutton");
+
+    BitBtn2 = NewButton("&WARNING !!", {16, 376, 129, 33}, client, "BitBtn2");
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    BitBtn2->setToolTip("displays clinical warning");
+    HelpButton = NewButton("&Help", {224, 376, 129, 33}, client, "HelpButton");
+    HelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    HelpButton->setToolTip("displays help");
+    Exit1 = NewButton("E&xit", {448, 376, 129, 33}, client, "Exit1");
+    Exit1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    Exit1->setToolTip("Exits this program");
+    // These three have no Enter handler of their own: Enter presses the focused one, as
+    // Space does.
+    for (QPushButton* button : {BitBtn2, HelpButton, Exit1}) {
+        button->setAutoDefault(true);
+    }
+
+    Wire(Defaultbutton, &TScreen1Form::DefaultClick, true);
+    Wire(AlternateButton, &TScreen1Form::alternateClick, true);
+    Wire(MaratheButton, &TScreen1Form::StanpumpClick, true);
+    Wire(CustomButton, &TScreen1Form::CustomClick, false);
+    Wire(viewButton, &TScreen1Form::ViewButtonClick, true);
+    Wire(logON, &TScreen1Form::logONClick, false);
+    Wire(logOFF, &TScreen1Form::logOFFClick, false);
+    Wire(onebutton, &TScreen1Form::singleClick, true);
+    Wire(twobutton, &TScreen1Form::twoClick, true);
+    Wire(Multibutton, &TScreen1Form::multiClick, true);
+    Wire(Inf1button, &TScreen1Form::Inf_1Click, true);
+    Wire(Inf2Button, &TScreen1Form::inf_2Click, true);
+    Wire(inf3button, &TScreen1Form::inf_3Click, true);
+    Wire(inf4Button, &TScreen1Form::inf_4Click, true);
+    Wire(inf5Button, &TScreen1Form::inf_5Click, true);
+    Wire(inf6Button, &TScreen1Form::inf_buttonClick, true);
+    Wire(constButton, &TScreen1Form::constclick, true);
+    Wire(Testbutton, &TScreen1Form::Testclick, true);
+    Wire(BitBtn2, &TScreen1Form::WARNING1Click, false);
+    Wire(HelpButton, &TScreen1Form::HelpClick, false);
+    connect(Exit1, &QPushButton::clicked, this, &QWidget::close);
+
+    // Every control with a key handler sees its keys first; CustomButton, logON and logOFF
+    // have one too but pass Enter on.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton, logON, logOFF,
+             onebutton, twobutton, Multibutton, Inf1button, Inf2Button, inf3button, inf4Button,
+             inf5Button, inf6Button, constButton, Testbutton}) {
+        control->installEventFilter(this);
+    }
+
+    QWidget* const order[] = {
+        Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton,  logON,
+        logOFF,        onebutton,       twobutton,     Multibutton,  Inf1button,  Inf2Button,
+        inf3button,    inf4Button,      inf5Button,    inf6Button,   constButton, Testbutton,
+        BitBtn2,       HelpButton,      Exit1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+QAction* TScreen1Form::AddItem(QMenu* menu, const QString& caption, const char* handler,
+                               void (TScreen1Form::*action)()) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(handler);
+    connect(item, &QAction::triggered, this, [this, action] { (this->*action)(); });
+    menuItems_[handler] = item;
+    return item;
+}
+
+void TScreen1Form::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    QMenu* constants = bar->addMenu("&Constants");
+    AddItem(constants, "&Default ( Hull )", "Default1Click", &TScreen1Form::Default1Click);
+    AddItem(constants, "&Alternate (Hull)", "AlternatHull1Click",
+            &TScreen1Form::AlternatHull1Click);
+    AddItem(constants, "Ma&rathe", "Marathe1Click", &TScreen1Form::Marathe1Click);
+    AddItem(constants, "Cust&om", "Custom1Click", &TScreen1Form::Custom1Click);
+    constants->addSeparator();
+    AddItem(constants, "&View", "ViewButtonClick", &TScreen1Form::ViewButtonClick);
+    constants->addSeparator();
+    AddItem(constants, "To&ggle Log scale", "ToggleLogscale1Click",
+            &TScreen1Form::ToggleLogscale1Click);
+    constants->addSeparator();
+    AddItem(constants, "E&xit", "Exit1Click", &TScreen1Form::Exit1Click);
+
+    QMenu* intermittent = bar->addMenu("&Intermittent");
+    AddItem(intermittent, "&Single dose", "singleClick", &TScreen1Form::singleClick);
+    AddItem(intermittent, "T&wo doses", "twoClick", &TScreen1Form::twoClick);
+    AddItem(intermittent, "Mu&ltiple doses", "multiClick", &TScreen1Form::multiClick);
+
+    QMenu* bolus = bar->addMenu("&Bolus/infusion");
+    AddItem(bolus, "0.&2mg / 0.6mg/kg.hr", "Inf_1Click", &TScreen1Form::Inf_1Click);
+    AddItem(bolus, "0.&3mg / 0.6mg/kg.hr", "inf_2Click", &TScreen1Form::inf_2Click);
+    AddItem(bolus, "0.&4mg / 0.6mg/kg.hr", "inf_3Click", &TScreen1Form::inf_3Click);
+    AddItem(bolus, "0.&5mg / 0.6mg/kg.hr", "inf_4Click", &TScreen1Form::inf_4Click);
+    AddItem(bolus, "0.&6mg / 0.6mg/kg.hr", "inf_5Click", &TScreen1Form::inf_5Click);
+    bolus->addSeparator();
+    AddItem(bolus, "C&ustom Dosing", "inf_buttonClick", &TScreen1Form::inf_buttonClick);
+    bolus->addSeparator();
+    AddItem(bolus, "&Constant concentration", "constclick", &TScreen1Form::constclick);
+
+    QMenu* help = bar->addMenu("H&elp");
+    AddItem(help, "&Contents", "HelpClick", &TScreen1Form::HelpClick);
+    AddItem(help, "&About", "AboutClick", &TScreen1Form::AboutClick);
+    help->addSeparator();
+    AddItem(help, "&Test Routines", "Testclick", &TScreen1Form::Testclick);
+
+    // A top-level item that acts itself.
+    QAction* warning = bar->addAction("&WARNING !!");
+    warning->setObjectName("WARNING1Click");
+    connect(warning, &QAction::triggered, this, [this] { WARNING1Click(); });
+    menuItems_["WARNING1Click"] = warning;
+}
+
+QAction* TScreen1Form::MenuItem(const char* handler) const {
+    const auto found = menuItems_.find(handler);
+    return found == menuItems_.end() ? nullptr : found->second;
+}
+
+void TScreen1Form::MarkDataSet(QRadioButton* button, bool custom) {
+    button->setChecked(true);
+    viewButton->setText(custom ? "View/Edit" : "View");
+    GroupBoxlog->setEnabled(!custom);
+    logON->setEnabled(!custom);
+    logOFF->setEnabled(!custom);
+}
+
+void TScreen1Form::SelectDataSet(uint8_t id, QRadioButton* button) {
+    GuardHandler([&] {
+        LoadDataSet(id);
+        const bool custom = id == kCustom;
+        MarkDataSet(button, custom);
+        if (custom) {
+            logscale = 0;  // the group that would show it is disabled
+        }
+    });
+}
+
+void TScreen1Form::DefaultClick() {
+    SelectDataSet(kDefaultHullRequest, Defaultbutton);
+}
+
+void TScreen1Form::alternateClick() {
+    SelectDataSet(kAlternateHull, AlternateButton);
+}
+
+void TScreen1Form::StanpumpClick() {
+    SelectDataSet(kMarathe, MaratheButton);
+}
+
+void TScreen1Form::CustomClick() {
+    SelectDataSet(kCustom, CustomButton);
+}
+
+void TScreen1Form::ShowDataSet() {
+    switch (dataset) {
+        case kAlternateHull:
+            MarkDataSet(AlternateButton, false);
+            break;
+        case kMarathe:
+            MarkDataSet(MaratheButton, false);
+            break;
+        case kCustom:
+            MarkDataSet(CustomButton, true);
+            break;
+        default:
+            MarkDataSet(Defaultbutton, false);
+            break;
+    }
+}
+
+void TScreen1Form::ViewButtonClick() {
+    GuardHandler([] {
+        if (Int_con != nullptr) {
+            Int_con->Show_constants();
+        }
+    });
+}
+
+void TScreen1Form::logONClick() {
+    logscale = 1;
+}
+
+void TScreen1Form::logOFFClick() {
+    logscale = 0;
+}
+
+void TScreen1Form::LogToggleClick() {
+    logscale = logscale == 0 ? 1 : 0;
+    if (logscale == 1) {
+        logOFF->setChecked(false);
+        logON->setChecked(true);
+    } else {
+        logON->setChecked(false);
+        logOFF->setChecked(true);
+    }
+}
+
+void TScreen1Form::singleClick() {
+    Run(true, [] { RunPreset(kSingleDosePreset); });
+}
+
+void TScreen1Form::twoClick() {
+    Run(true, [] { RunTwoDoses(); });
+}
+
+void TScreen1Form::multiClick() {
+    Run(true, [] { RunMultipleDoses(); });
+}
+
+void TScreen1Form::Inf_1Click() {
+    Run(true, [] { RunPreset(kInfusionPresets[0]); });
+}
+
+void TScreen1Form::inf_2Click() {
+    Run(true, [] { RunPreset(kInfusionPresets[1]); });
+}
+
+void TScreen1Form::inf_3Click() {
+    Run(true, [] { RunPreset(kInfusionPresets[2]); });
+}
+
+void TScreen1Form::inf_4Click() {
+    Run(true, [] { RunPreset(kInfusionPresets[3]); });
+}
+
+void TScreen1Form::inf_5Click() {
+    Run(true, [] { RunPreset(kInfusionPresets[4]); });
+}
+
+void TScreen1Form::inf_buttonClick() {
+    // The dialogs show the wait form themselves once the last answer is in.
+    Run(false, [] { ModifyProtocol(); });
+}
+
+void TScreen1Form::constclick() {
+    Run(false, [] { EnterTarget(); });
+}
+
+void TScreen1Form::Testclick() {
+    // The integration test works on fixed problems, not on the model state.
+    GuardHandler([] {
+        struct HideAfterwards {
+            ~HideAfterwards() { HideWaitForm(); }
+        } hide;
+        ShowWaitForm();
+        StartIntegrationTest();
+    });
+}
+
+void TScreen1Form::HelpClick() {
+    GuardHandler([] { platform().ShowHelp(kHelpFile, ""); });
+}
+
+void TScreen1Form::AboutClick() {
+    GuardHandler([] { platform().ShowHelp(kHelpFile, "about"); });
+}
+
+void TScreen1Form::WARNING1Click() {
+    ShowWarningDialog();
+}
+
+void TScreen1Form::Exit1Click() {
+    platform().Terminate(0);
+}
+
+bool TScreen1Form::return2key(QObject* sender, int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        return false;
+    }
+    for (const auto& [control, handler] : enterActions_) {
+        if (control == sender) {
+            (this->*handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TScreen1Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        return return2key(watched, static_cast<QKeyEvent*>(event)->key());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TScreen1Form::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        emit closed();
+    }
+}

@@ -1,0 +1,132 @@
+// The main screen, "Tenavex": the application's main window. From it the user picks the
+// parameter set, switches the train-of-four scale, starts the dosing protocols and the
+// integration test, opens help and shows the warning again.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+class TScreen1Form : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TScreen1Form(QWidget* parent = nullptr);
+    ~TScreen1Form() override;
+
+    // Parameter sets.
+    void DefaultClick();
+    void alternateClick();
+    void StanpumpClick();
+    void CustomClick();
+    void Default1Click() { DefaultClick(); }
+    void AlternatHull1Click() { alternateClick(); }
+    void Marathe1Click() { StanpumpClick(); }
+    void Custom1Click() { CustomClick(); }
+    void ViewButtonClick();
+    // Shows the data set of the model state (after something else loaded one) on the radio
+    // buttons, the View button and the log-scale group, without loading it again.
+    void ShowDataSet();
+
+    // The train-of-four scale.
+    void logONClick();
+    void logOFFClick();
+    void ToggleLogscale1Click() { LogToggleClick(); }
+    void LogToggleClick();
+
+    // Runs.
+    void singleClick();
+    void twoClick();
+    void multiClick();
+    void Inf_1Click();
+    void inf_2Click();
+    void inf_3Click();
+    void inf_4Click();
+    void inf_5Click();
+    void inf_buttonClick();
+    void constclick();
+    void Testclick();
+
+    // Help, warning and exit.
+    void HelpClick();
+    void AboutClick();
+    void WARNING1Click();
+    // Ends the program at once with exit code 0.
+    void Exit1Click();
+
+    // The Enter key on a control: performs the control's click once. Returns true when the
+    // key was taken; any other key, and Enter on CustomButton, logON and logOFF, is passed on.
+    bool return2key(QObject* sender, int key);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QGroupBox* GroupBoxmodel = nullptr;
+    QRadioButton* Defaultbutton = nullptr;
+    QRadioButton* AlternateButton = nullptr;
+    QRadioButton* MaratheButton = nullptr;
+    QRadioButton* CustomButton = nullptr;
+    QPushButton* viewButton = nullptr;
+    QGroupBox* GroupBoxlog = nullptr;
+    QRadioButton* logON = nullptr;
+    QRadioButton* logOFF = nullptr;
+    QGroupBox* GroupBoxDosing = nullptr;
+    QPushButton* onebutton = nullptr;
+    QPushButton* twobutton = nullptr;
+    QPushButton* Multibutton = nullptr;
+    QPushButton* Inf1button = nullptr;
+    QPushButton* Inf2Button = nullptr;
+    QPushButton* inf3button = nullptr;
+    QPushButton* inf4Button = nullptr;
+    QPushButton* inf5Button = nullptr;
+    QPushButton* inf6Button = nullptr;
+    QPushButton* constButton = nullptr;
+    QPushButton* Testbutton = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* HelpButton = nullptr;
+    QPushButton* Exit1 = nullptr;
+
+    // The main menu's items, by the name of the handler they run ("singleClick", ...;
+    // "Exit1Click" for the menu's E&xit).
+    QAction* MenuItem(const char* handler) const;
+
+  signals:
+    // The main screen was closed: the program ends.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenu();
+    // Loads a set and shows it as chosen.
+    void SelectDataSet(uint8_t id, QRadioButton* button);
+    // Checks the radio button of a set, sets the View caption and enables or disables the
+    // log-scale group.
+    void MarkDataSet(QRadioButton* button, bool custom);
+    // Connects a button's click to a handler and, with onEnter, gives Enter on the button
+    // the same handler.
+    void Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter);
+    QAction* AddItem(QMenu* menu, const QString& caption, const char* handler,
+                     void (TScreen1Form::*action)());
+
+    // The controls that take Enter, with what it does; controls that only pass it on map to
+    // nothing.
+    std::vector<std::pair<QObject*, void (TScreen1Form::*)()>> enterActions_;
+    std::map<std::string, QAction*> menuItems_;
+};
+
+extern TScreen1Form* Screen1Form;  // the one instance, created first at start-up

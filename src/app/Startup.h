@@ -1,0 +1,35 @@
+// Start-up: the windows of the program, created once in a fixed order with the main screen
+// first, the default parameter set, the main screen and the warning, then the event loop.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QApplication;
+
+// The program's windows. Creating this makes every window, in the order Screen1Form,
+// Int_con, BtnBottomDlg, Int_Test, PrintDlg1, Form1, Form2, WaitForm, sets the program-wide
+// instances, joins the windows to one another and installs the wait form and the Display
+// window as the runs' wait indicator and result display. Destroying it removes them again.
+class ProgramWindows {
+  public:
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Every window, in the order it was created.
+    const std::vector<QWidget*>& InCreationOrder() const { return windows_; }
+
+  private:
+    std::vector<QWidget*> windows_;
+};
+
+// With the windows made: the default parameter set, logscale 0, the wait form prepared and
+// hidden, Form1 and Form2 hidden, the main screen shown and the warning shown modally.
+// Returns when the warning has been closed.
+void StartUp();
+
+// The whole program on an application object: installs the Qt platform, makes the windows,
+// starts up, runs the event loop until the main screen is closed and returns the exit code 0.
+int RunTenavex(QApplication& application);

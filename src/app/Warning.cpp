@@ -1,0 +1,96 @@
+#include "app/Warning.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+
+#include "platform/Modal.h"
+#include "platform/Platform.h"
+
+TBtnBottomDlg* BtnBottomDlg = nullptr;
+
+namespace {
+
+QFont DialogFont() {
+    return ShellFont("MS Sans Serif", 11, true);
+}
+
+}  // namespace
+
+TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("BtnBottomDlg");
+    setWindowTitle("WARNING - Read this first !!");
+    setFixedSize(636, 366);
+    setFont(DialogFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
+
+    NewBevel({8, 8, 609, 105}, this)->setObjectName("Bevel2");
+    Label1 = NewTitleLabel("Tenavex.", 37, {16, 16, 593, 49}, this);
+    Label1->setObjectName("Label1");
+    Label2 = NewTitleLabel(kSubtitle, 21, {16, 72, 593, 33}, this);
+    Label2->setObjectName("Label2");
+    NewBevel({8, 120, 609, 233}, this)->setObjectName("Bevel1");
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(16, 128, 593, 185);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QStringList lines;
+    for (const char* line : kWarningLines) {
+        lines << QString::fromLatin1(line);
+    }
+    Memo1->setPlainText(lines.join('\n'));
+
+    OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "&Agree", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setGeometry(368, 316, 113, 27);
+    OKBtn->setToolTip("You must press this!");
+    OKBtn->setDefault(true);
+
+    HelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), "&Help", this);
+    HelpBtn->setObjectName("HelpBtn");
+    HelpBtn->setGeometry(488, 316, 121, 27);
+    HelpBtn->setToolTip("displays help");
+
+    setTabOrder(OKBtn, HelpBtn);
+    setTabOrder(HelpBtn, Memo1);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { GuardHandler([this] { OKBtnClick(); }); });
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [this] { GuardHandler([this] { HelpBtnClick(); }); });
+}
+
+TBtnBottomDlg::~TBtnBottomDlg() = default;
+
+void TBtnBottomDlg::OKBtnClick() {
+    hide();
+    done(QDialog::Accepted);
+}
+
+void TBtnBottomDlg::HelpBtnClick() {
+    platform().ShowHelp(kHelpFile, "about");
+}
+
+void TBtnBottomDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    OKBtn->setDefault(true);
+    OKBtn->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowWarningDialog() {
+    if (BtnBottomDlg != nullptr) {
+        ShowModal(*BtnBottomDlg);
+    }
+}
