@@ -1,5 +1,6 @@
 #include "platform/HelpViewer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -61,12 +62,16 @@ bool IsKnownTopic(const std::string& context) {
 
 }  // namespace
 
+QStringList HelpSearchPathFor(const QString& programDir) {
+    return {QDir::cleanPath(programDir + "/../share/tenavex"),
+            QDir::cleanPath(programDir + "/help")};
+}
+
 QStringList HelpSearchPath() {
     if (!OverriddenPath().isEmpty()) {
         return OverriddenPath();
     }
-    const QString programDir = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(programDir + "/../share/tenavex"), programDir + "/help"};
+    return HelpSearchPathFor(QCoreApplication::applicationDirPath());
 }
 
 void SetHelpSearchPath(const QStringList& folders) {
@@ -83,28 +88,49 @@ QString FindHelpDocument() {
     return {};
 }
 
+QWidget* HelpWindow() {
+    return Window();
+}
+
 QTextBrowser* HelpBrowser() {
     return Window() == nullptr ? nullptr : Browser();
 }
 
 void ShowHelpDocument(const std::string& helpFile, const std::string& context) {
     // The commands name the help file by its old bare name; it stands for our document.
-    const QString document = QString::fromStdString(helpFile).compare(
-                                 "QUORVANE.HLP", Qt::CaseInsensitive) == 0
-                                 ? FindHelpDocument()
-                                 : QString();
+    const bool known =
+        QString::fromStdString(helpFile).compare(kHelpFileName, Qt::CaseInsensitive) == 0;
+    const QString document = known ? FindHelpDocument() : QString();
     if (document.isEmpty()) {
-        platform().ShowMessage("Cannot find the help file " + helpFile + ".");
+        QStringList folders;
+        for (const QString& folder : HelpSearchPath()) {
+            folders << QDir::toNativeSeparators(folder);
+        }
+        platform().ShowMessage("Cannot show the help file " + helpFile + ": " +
+                               (known ? std::string(kHelpDocumentName) + " was not found in " +
+                                            folders.join(" or ").toStdString() + "."
+                                      : std::string("there is no such help file.")));
         return;
     }
     QTextBrowser* browser = Browser();
+    QWidget* window = Window();
+
+    // A help command of a modal dialog (the warning at start-up) would open a window that the
+    // dialog blocks: it then opens modal itself, over the dialog, until it is closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality =
+        modal != nullptr && modal != window ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != modality) {
+        window->hide();  // the modality of a shown window cannot change
+        window->setWindowModality(modality);
+    }
+
     QUrl url = QUrl::fromLocalFile(document);
     // An unknown topic opens the contents, as does an empty context.
     const bool topic = IsKnownTopic(context);
     if (topic) {
         url.setFragment(QString::fromStdString(context));
     }
-    QWidget* window = Window();
     window->show();
     window->raise();
     window->activateWindow();

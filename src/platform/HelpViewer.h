@@ -6,22 +6,28 @@
 #include <string>
 
 class QTextBrowser;
+class QWidget;
 
 // helpFile is the bare name the commands use ("QUORVANE.HLP"); context is the topic's
-// context string, or empty for the contents. A missing help document is reported in a
-// message.
+// context string ("about", "print", "save"), or empty for the contents; an unknown context
+// also opens the contents. A missing help document is reported in a message.
 void ShowHelpDocument(const std::string& helpFile, const std::string& context);
 
-// The file name of the help document that stands for the help file "QUORVANE.HLP".
+// The name of the help file the commands ask for, and of the document that stands for it.
+inline constexpr const char* kHelpFileName = "QUORVANE.HLP";
 inline constexpr const char* kHelpDocumentName = "tenavex-help.html";
 
-// The folders searched for the help document, in order: the installed share/tenavex beside
-// the program's bin folder, then help/ next to the program (the build tree's copy).
+// The folders searched for the help document of a program in programDir, in order: the
+// installed share/tenavex beside the program's bin folder, then help/ next to the program
+// (where the build tree keeps its copy).
+QStringList HelpSearchPathFor(const QString& programDir);
+// The folders searched: those of the running program, unless replaced.
 QStringList HelpSearchPath();
-// Replaces the folders searched; an empty list goes back to the standard ones.
+// Replaces the folders searched; an empty list goes back to the running program's.
 void SetHelpSearchPath(const QStringList& folders);
 // The help document found on the search path, or an empty text.
 QString FindHelpDocument();
 
-// The help window's browser once a topic has been shown, else null.
+// The help window and its browser once a topic has been shown, else null.
+QWidget* HelpWindow();
 QTextBrowser* HelpBrowser();

@@ -1,0 +1,198 @@
+#include "platform/HelpViewer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The copy of the help document that the build puts next to the program.
+fs::path BuiltHelpDocument() {
+    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "src" / "app" /
+           "help" / kHelpDocumentName;
+}
+
+bool HasAnchor(const QTextDocument& document, const QString& name) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.charFormat().anchorNames().contains(name) ||
+            block.blockFormat().property(QTextFormat::AnchorName).toString() == name) {
+            return true;
+        }
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorNames().contains(name)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class HelpViewerTest : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        document = BuiltHelpDocument();
+        ASSERT_TRUE(fs::exists(document)) << document << " is missing from the build tree";
+        SetHelpSearchPath({QString::fromStdString(document.parent_path().string())});
+    }
+    void TearDown() override {
+        SetHelpSearchPath({});
+        if (HelpWindow() != nullptr) {
+            HelpWindow()->hide();
+        }
+        ModelTest::TearDown();
+    }
+
+    fs::path document;
+};
+
+struct Topic {
+    const char* name;
+    const char* context;
+    const char* fragment;  // where the help window opens; empty for the contents
+};
+
+class HelpTopicTest : public HelpViewerTest, public ::testing::WithParamInterface<Topic> {};
+
+TEST_P(HelpTopicTest, OpensTheHelpWindowAtTheTopic) {
+    const Topic topic = GetParam();
+    ShowHelpDocument("QUORVANE.HLP", topic.context);
+
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    QTextBrowser* browser = HelpBrowser();
+    ASSERT_NE(browser, nullptr);
+    const QUrl shown = browser->source();
+    EXPECT_EQ(shown.adjusted(QUrl::RemoveFragment),
+              QUrl::fromLocalFile(QString::fromStdString(fs::canonical(document).string())));
+    EXPECT_EQ(shown.fragment(), topic.fragment);
+    if (*topic.fragment != '\0') {
+        EXPECT_TRUE(HasAnchor(*browser->document(), topic.fragment))
+            << "the help document has no anchor " << topic.fragment;
+        EXPECT_FALSE(HasAnchor(*browser->document(), "no-such-anchor"));
+    } else {
+        EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
+                         ::testing::Values(Topic{"about", "about", "about"},  // warning, About
+                                           Topic{"print", "print", "print"},  // Print Options
+                                           Topic{"save", "save", "save"},     // Display window
+                                           Topic{"contents", "", ""},         // Help, Contents
+                                           Topic{"unknown", "no such topic", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HelpViewerTest, TopicsFarDownTheDocumentAreScrolledTo) {
+    ShowHelpDocument("QUORVANE.HLP", "");
+    ASSERT_NE(HelpWindow(), nullptr);
+    HelpWindow()->resize(600, 400);
+    ShowHelpDocument("QUORVANE.HLP", "print");
+    const int atPrint = HelpBrowser()->verticalScrollBar()->value();
+    EXPECT_GT(atPrint, 0);
+    ShowHelpDocument("QUORVANE.HLP", "");
+    EXPECT_EQ(HelpBrowser()->verticalScrollBar()->value(), 0);
+    ShowHelpDocument("QUORVANE.HLP", "print");
+    EXPECT_EQ(HelpBrowser()->verticalScrollBar()->value(), atPrint);
+}
+
+TEST_F(HelpViewerTest, TheHelpFileNameIsMatchedWithoutRegardToCase) {
+    ShowHelpDocument("quorvane.hlp", "save");
+    ASSERT_NE(HelpBrowser(), nullptr);
+    EXPECT_EQ(HelpBrowser()->source().fragment(), "save");
+}
+
+TEST_F(HelpViewerTest, AMissingDocumentIsReportedInAMessage) {
+    const fs::path empty = TempDir();
+    SetHelpSearchPath({QString::fromStdString(empty.string())});
+    if (HelpWindow() != nullptr) {
+        HelpWindow()->hide();
+    }
+    script.ExpectMessage(
+        "Cannot show the help file QUORVANE.HLP: tenavex-help.html was not found in " +
+        empty.string() + ".");
+    ShowHelpDocument("QUORVANE.HLP", "about");
+    EXPECT_TRUE(HelpWindow() == nullptr || !HelpWindow()->isVisible());
+}
+
+TEST_F(HelpViewerTest, AnotherHelpFileIsNotOurs) {
+    script.ExpectMessage("Cannot show the help file OTHER.HLP: there is no such help file.");
+    ShowHelpDocument("OTHER.HLP", "about");
+}
+
+TEST_F(HelpViewerTest, FindsTheInstalledDocumentAndTheBuildTreeCopy) {
+    const fs::path root = TempDir();
+    fs::create_directories(root / "bin" / "help");
+    fs::create_directories(root / "share" / "tenavex");
+    const QString bin = QString::fromStdString((root / "bin").string());
+
+    SetHelpSearchPath(HelpSearchPathFor(bin));
+    EXPECT_TRUE(FindHelpDocument().isEmpty());
+
+    std::ofstream(root / "bin" / "help" / kHelpDocumentName) << "<p>build tree</p>";
+    EXPECT_EQ(FindHelpDocument().toStdString(),
+              (root / "bin" / "help" / kHelpDocumentName).string());
+
+    std::ofstream(root / "share" / "tenavex" / kHelpDocumentName) << "<p>installed</p>";
+    EXPECT_EQ(FindHelpDocument().toStdString(),
+              (root / "share" / "tenavex" / kHelpDocumentName).string());
+}
+
+TEST_F(HelpViewerTest, TheProgramsOwnSearchPathIsBesideIt) {
+    SetHelpSearchPath({});
+    const QString program = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(HelpSearchPath(), HelpSearchPathFor(program));
+    EXPECT_EQ(HelpSearchPathFor("/opt/tenavex/bin"),
+              (QStringList{"/opt/tenavex/share/tenavex", "/opt/tenavex/bin/help"}));
+}
+
+TEST_F(HelpViewerTest, TheBuildTreeCopyIsTheShippedDocument) {
+    // The build copies help/ next to the program; the copy must not go stale.
+    const std::string cache = ReadFile(
+        fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "CMakeCache.txt");
+    const std::string key = "Tenavex_SOURCE_DIR:STATIC=";
+    const auto at = cache.find(key);
+    ASSERT_NE(at, std::string::npos) << "no source folder in the build's cache";
+    const std::string sourceDir =
+        cache.substr(at + key.size(), cache.find('\n', at) - at - key.size());
+    const std::string shipped = ReadFile(fs::path(sourceDir) / "help" / kHelpDocumentName);
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_TRUE(ReadFile(document) == shipped) << "the build tree's copy differs";
+}
+
+TEST_F(HelpViewerTest, OpensOverAModalDialogWithoutBeingBlockedByIt) {
+    // The warning dialog at start-up is modal, and its Help button opens the "about" topic.
+    QDialog warning;
+    warning.setWindowModality(Qt::ApplicationModal);
+    warning.show();
+    ShowHelpDocument("QUORVANE.HLP", "about");
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpWindow()->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), HelpWindow());
+    HelpWindow()->hide();
+    warning.hide();
+
+    // Without a modal dialog the help window leaves the other windows usable.
+    ShowHelpDocument("QUORVANE.HLP", "save");
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpWindow()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
