@@ -25,6 +25,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("BtnBottomDlg");
     setWindowTitle("WARNING - Read this first !!");
+    setModal(true);
     setFixedSize(636, 366);
     setFont(DialogFont());
     QPalette colours = palette();
