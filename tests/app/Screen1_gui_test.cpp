@@ -1,0 +1,429 @@
+// The main screen: its controls and menu, the parameter sets, the train-of-four scale, the
+// Enter key, the runs behind the wait form, help, warning and exit.
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+
+#include "app/Screen1.h"
+#include "app/ShellFixture.h"
+#include "app/Warning.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/ResultSet.h"
+#include "verify/Form1.h"
+#include "verify/IntTestForm.h"
+
+namespace {
+
+class Screen1Test : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        StartAgreed();
+        screen = Screen1Form;
+    }
+
+    // Presses and releases a key on a control, as the keyboard would.
+    static void Press(QWidget* control, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &up);
+    }
+
+    void ExpectCustomCancelled() {
+        script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName},
+                                {false, kIniDefaultName});
+        script.ExpectMessage("QUORVANE.INI not found, defaults loaded");
+    }
+
+    TScreen1Form* screen = nullptr;
+};
+
+TEST_F(Screen1Test, EveryControlHasItsPlaceCaptionAndHint) {
+    struct Control {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+        const char* hint;
+    };
+    const Control controls[] = {
+        {"Label1", {24, 8, 545, 41}, "Tenavex.", ""},
+        {"GroupBoxmodel", {16, 96, 377, 113}, "Integration Constants", ""},
+        {"Defaultbutton", {16, 24, 129, 17}, "Default ( Hull )", "sets default data set"},
+        {"AlternateButton", {16, 48, 137, 17}, "Alternate ( Hull )", "sets alternate data set"},
+        {"MaratheButton",
+         {16, 72, 113, 17},
+         "Marathe",
+         "sets Marathe ( effect compartment ) data set"},
+        {"CustomButton", {192, 24, 113, 17}, "Custom", "sets custom ( user defined ) data set"},
+        {"viewButton", {192, 64, 169, 25}, "View", ""},
+        {"GroupBoxlog", {400, 96, 177, 113}, "Logarithmic To4 scale", ""},
+        {"logON", {24, 24, 113, 17}, "On", "sets logarithmic scale ON"},
+        {"logOFF", {24, 72, 113, 17}, "Off", "sets logarithmic scale OFF"},
+        {"GroupBoxDosing", {16, 208, 561, 161}, "Dosing", ""},
+        {"onebutton", {16, 16, 161, 25}, "Single Dose : 0.6mg/kg", ""},
+        {"twobutton", {192, 16, 169, 25}, "Two Doses", ""},
+        {"Multibutton", {376, 16, 169, 25}, "Multiple Doses", ""},
+        {"Inf1button", {16, 56, 161, 25}, "0.2mg/kg : 0.6mg/kg.hr", ""},
+        {"Inf2Button", {192, 56, 169, 25}, "0.3mg/kg  : 0.6mg/kg.hr", ""},
+        {"inf3button", {376, 56, 169, 25}, "0.4mg/kg : 0.6mg/kg.hr", ""},
+        {"inf4Button", {16, 88, 161, 25}, "0.5mg/kg : 0.6mg/kg.hr", ""},
+        {"inf5Button", {192, 88, 169, 25}, "0.6mg/kg : 0.6mg/kg.hr", ""},
+        {"inf6Button", {376, 88, 169, 25}, "Custom Dosing", ""},
+        {"constButton", {16, 128, 161, 25}, "Constant concentration", ""},
+        {"Testbutton", {376, 128, 169, 25}, "Test Routines", ""},
+        {"BitBtn2", {16, 376, 129, 33}, "&WARNING !!", "displays clinical warning"},
+        {"HelpButton", {224, 376, 129, 33}, "&Help", "displays help"},
+        {"Exit1", {448, 376, 129, 33}, "E&xit", "Exits this program"},
+    };
+    for (const auto& c : controls) {
+        auto* widget = screen->findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            caption = button->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            caption = group->title();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            caption = label->text();
+        }
+        EXPECT_EQ(caption.toStdString(), c.caption) << c.name;
+        EXPECT_EQ(widget->toolTip().toStdString(), c.hint) << c.name;
+    }
+}
+
+// Every caption fits its control in the fonts of this machine.
+TEST_F(Screen1Test, NoCaptionIsClipped) {
+    for (QWidget* window : std::initializer_list<QWidget*>{screen, BtnBottomDlg}) {
+        for (auto* button : window->findChildren<QAbstractButton*>()) {
+            EXPECT_LE(button->sizeHint().width(), button->width())
+                << button->objectName().toStdString();
+        }
+        for (auto* group : window->findChildren<QGroupBox*>()) {
+            EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()) + 16, group->width())
+                << group->objectName().toStdString();
+        }
+        for (auto* label : window->findChildren<QLabel*>()) {
+            EXPECT_LE(label->sizeHint().width(), label->width())
+                << label->objectName().toStdString();
+            // Drawn from the top: the ink ends below the baseline by the text's descent.
+            const QFontMetrics metrics = label->fontMetrics();
+            EXPECT_LE(metrics.ascent() + metrics.tightBoundingRect(label->text()).bottom(),
+                      label->height())
+                << label->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(Screen1Test, TabGoesThroughTheGroupsInTheirOrder) {
+    const std::vector<QWidget*> order = {
+        screen->Defaultbutton, screen->AlternateButton, screen->MaratheButton, screen->CustomButton,
+        screen->viewButton,    screen->logON,           screen->logOFF,        screen->onebutton,
+        screen->twobutton,     screen->Multibutton,     screen->Inf1button,    screen->Inf2Button,
+        screen->inf3button,    screen->inf4Button,      screen->inf5Button,    screen->inf6Button,
+        screen->constButton,   screen->Testbutton,      screen->BitBtn2,       screen->HelpButton,
+        screen->Exit1};
+    EXPECT_EQ(TabOrderOf(order), order);
+    for (QRadioButton* radio : screen->findChildren<QRadioButton*>()) {
+        EXPECT_TRUE(radio->focusPolicy() & Qt::TabFocus) << radio->objectName().toStdString();
+    }
+}
+
+TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
+    // Each entry: the caption, then the handler it runs ("-" for a separator).
+    const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
+        {"&Constants",
+         {"&Default ( Hull ) Default1Click", "&Alternate (Hull) AlternatHull1Click",
+          "Ma&rathe Marathe1Click", "Cust&om Custom1Click", "-", "&View ViewButtonClick", "-",
+          "To&ggle Log scale ToggleLogscale1Click", "-", "E&xit Exit1Click"}},
+        {"&Intermittent",
+         {"&Single dose singleClick", "T&wo doses twoClick", "Mu&ltiple doses multiClick"}},
+        {"&Bolus/infusion",
+         {"0.&2mg / 0.6mg/kg.hr Inf_1Click", "0.&3mg / 0.6mg/kg.hr inf_2Click",
+          "0.&4mg / 0.6mg/kg.hr inf_3Click", "0.&5mg / 0.6mg/kg.hr inf_4Click",
+          "0.&6mg / 0.6mg/kg.hr inf_5Click", "-", "C&ustom Dosing inf_buttonClick", "-",
+          "&Constant concentration constclick"}},
+        {"H&elp", {"&Contents HelpClick", "&About AboutClick", "-", "&Test Routines Testclick"}},
+        {"&WARNING !!", {}},
+    };
+    const QList<QAction*> top = screen->menuBar()->actions();
+    ASSERT_EQ(top.size(), qsizetype(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        EXPECT_EQ(top[m]->text().toStdString(), menus[m].first);
+        std::vector<std::string> items;
+        if (QMenu* menu = top[m]->menu()) {
+            for (QAction* item : menu->actions()) {
+                items.push_back(item->isSeparator()
+                                    ? "-"
+                                    : (item->text() + " " + item->objectName()).toStdString());
+            }
+        }
+        EXPECT_EQ(items, menus[m].second) << menus[m].first;
+    }
+    EXPECT_EQ(top.back()->menu(), nullptr);
+    EXPECT_EQ(screen->MenuItem("WARNING1Click"), top.back());
+}
+
+TEST_F(Screen1Test, BuiltInSetsAreLoadedAndShownFromButtonAndMenu) {
+    struct Choice {
+        std::function<void()> choose;
+        QRadioButton* button;
+        uint8_t dataset;
+        uint8_t effect;
+    };
+    const Choice choices[] = {
+        {[&] { screen->AlternateButton->click(); }, screen->AlternateButton, kAlternateHull, 0},
+        {[&] { screen->MaratheButton->click(); }, screen->MaratheButton, kMarathe, 1},
+        {[&] { screen->Defaultbutton->click(); }, screen->Defaultbutton, kDefaultHull, 0},
+        {[&] { screen->MenuItem("Marathe1Click")->trigger(); }, screen->MaratheButton, kMarathe, 1},
+        {[&] { screen->MenuItem("AlternatHull1Click")->trigger(); }, screen->AlternateButton,
+         kAlternateHull, 0},
+        {[&] { screen->MenuItem("Default1Click")->trigger(); }, screen->Defaultbutton, kDefaultHull,
+         0},
+    };
+    for (const auto& choice : choices) {
+        dose = 1;  // a load puts the set's own dose back
+        choice.choose();
+        EXPECT_EQ(dataset, choice.dataset);
+        EXPECT_EQ(effect_on, choice.effect);
+        EXPECT_EQ(dose, 42);
+        EXPECT_TRUE(choice.button->isChecked());
+        EXPECT_EQ(screen->viewButton->text(), "View");
+        EXPECT_TRUE(screen->GroupBoxlog->isEnabled());
+    }
+}
+
+TEST_F(Screen1Test, CustomCancelledStaysCustomWithTheLogScaleOff) {
+    screen->logON->click();
+    ASSERT_EQ(logscale, 1);
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    EXPECT_TRUE(screen->CustomButton->isChecked());
+    EXPECT_FALSE(screen->Defaultbutton->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View/Edit");
+    EXPECT_EQ(logscale, 0);
+    EXPECT_EQ(dataset, kCustom);
+    EXPECT_DOUBLE_EQ(v1, 2.8);
+    EXPECT_FALSE(screen->GroupBoxlog->isEnabled());
+    EXPECT_FALSE(screen->logON->isEnabled());
+    EXPECT_FALSE(screen->logOFF->isEnabled());
+    // The checks of the scale buttons are left as they were.
+    EXPECT_TRUE(screen->logON->isChecked());
+}
+
+TEST_F(Screen1Test, CustomFromTheMenuAsksForOneFileAndLoadsIt) {
+    const std::string file = WriteFile("mine.ini",
+                                       "[constants]\nv1=3.5\nv2=6\nv3=0\nk10=0.1\nk12=0.2\n"
+                                       "k21=0.09\nk20=0\nk1e=0\nke0=0\ndose=30\n");
+    script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName}, {true, file});
+    screen->MenuItem("Custom1Click")->trigger();
+    EXPECT_EQ(dataset, kCustom);
+    EXPECT_DOUBLE_EQ(v1, 3.5);
+    EXPECT_TRUE(screen->CustomButton->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View/Edit");
+}
+
+TEST_F(Screen1Test, LeavingCustomEnablesTheScaleWithoutChangingIt) {
+    screen->logON->click();
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    screen->AlternateButton->click();
+    EXPECT_TRUE(screen->GroupBoxlog->isEnabled());
+    EXPECT_TRUE(screen->logON->isEnabled());
+    EXPECT_TRUE(screen->logOFF->isEnabled());
+    EXPECT_EQ(logscale, 0);
+    EXPECT_TRUE(screen->logON->isChecked());
+    EXPECT_FALSE(screen->logOFF->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View");
+}
+
+TEST_F(Screen1Test, TheScaleButtonsAndTheToggle) {
+    screen->logON->click();
+    EXPECT_EQ(logscale, 1);
+    screen->logOFF->click();
+    EXPECT_EQ(logscale, 0);
+
+    QAction* toggle = screen->MenuItem("ToggleLogscale1Click");
+    toggle->trigger();
+    EXPECT_EQ(logscale, 1);
+    EXPECT_TRUE(screen->logON->isChecked());
+    EXPECT_FALSE(screen->logOFF->isChecked());
+    toggle->trigger();
+    EXPECT_EQ(logscale, 0);
+    EXPECT_FALSE(screen->logON->isChecked());
+    EXPECT_TRUE(screen->logOFF->isChecked());
+
+    // The menu item works while the Custom set disables the group.
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    toggle->trigger();
+    EXPECT_EQ(logscale, 1);
+    EXPECT_TRUE(screen->logON->isChecked());
+}
+
+TEST_F(Screen1Test, EnterOnADosingButtonRunsItOnce) {
+    const std::pair<QPushButton*, uint8_t> buttons[] = {
+        {screen->onebutton, 1},  {screen->twobutton, 2},  {screen->Multibutton, 3},
+        {screen->Inf1button, 4}, {screen->Inf2Button, 5}, {screen->inf3button, 6},
+        {screen->inf4Button, 7}, {screen->inf5Button, 8}};
+    for (const auto& [button, protocol] : buttons) {
+        probe.protocols.clear();
+        Press(button, Qt::Key_Return);
+        EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol})
+            << button->objectName().toStdString();
+    }
+    probe.protocols.clear();
+    Press(screen->twobutton, Qt::Key_Enter);  // the keypad's Enter as well
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{2});
+}
+
+TEST_F(Screen1Test, OtherKeysOnADosingButtonDoNothing) {
+    Press(screen->twobutton, Qt::Key_A);
+    Press(screen->twobutton, Qt::Key_F1);
+    EXPECT_TRUE(probe.protocols.empty());
+}
+
+TEST_F(Screen1Test, EnterOnCustomAndTheScaleButtonsDoesNothing) {
+    // No open dialog is expected: the script fails the test if one comes.
+    for (QRadioButton* radio : {screen->CustomButton, screen->logON, screen->logOFF}) {
+        Press(radio, Qt::Key_Return);
+    }
+    EXPECT_EQ(dataset, kDefaultHull);
+    EXPECT_EQ(logscale, 0);
+    EXPECT_TRUE(screen->Defaultbutton->isChecked());
+    EXPECT_TRUE(screen->logOFF->isChecked());
+}
+
+TEST_F(Screen1Test, EnterOnASetButtonSelectsIt) {
+    Press(screen->AlternateButton, Qt::Key_Return);
+    EXPECT_EQ(dataset, kAlternateHull);
+    EXPECT_TRUE(screen->AlternateButton->isChecked());
+    Press(screen->MaratheButton, Qt::Key_Return);
+    EXPECT_EQ(dataset, kMarathe);
+    Press(screen->Defaultbutton, Qt::Key_Return);
+    EXPECT_EQ(dataset, kDefaultHull);
+    EXPECT_TRUE(screen->Defaultbutton->isChecked());
+}
+
+TEST_F(Screen1Test, ARunShowsTheWaitFormHandsOverAndHidesIt) {
+    screen->onebutton->click();
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"Init", "graph", "Show"}));
+    EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{1});
+    EXPECT_FALSE(WaitForm->isVisible());
+    EXPECT_TRUE(Form2->isVisible());
+    ASSERT_NE(ResultSeries, nullptr);
+    EXPECT_DOUBLE_EQ(ResultSeries->plasma[0], 15.0);
+    EXPECT_EQ(dose, 42);
+    EXPECT_EQ(inf_rate, 0);
+}
+
+TEST_F(Screen1Test, EveryRunOfTheMenuReachesItsProtocol) {
+    const std::pair<const char*, uint8_t> items[] = {
+        {"singleClick", 1}, {"twoClick", 2},   {"multiClick", 3}, {"Inf_1Click", 4},
+        {"inf_2Click", 5},  {"inf_3Click", 6}, {"inf_4Click", 7}, {"inf_5Click", 8}};
+    for (const auto& [handler, protocol] : items) {
+        probe.protocols.clear();
+        screen->MenuItem(handler)->trigger();
+        EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol}) << handler;
+        EXPECT_FALSE(WaitForm->isVisible()) << handler;
+    }
+}
+
+TEST_F(Screen1Test, ConstantConcentrationHidesTheWaitFormAfterItsDialog) {
+    // Cancel gives the default target, which is always valid.
+    script.ExpectInput("Constant Concentration", "Enter target concentration [ 1..5 ] :", "1.5",
+                       std::nullopt);
+    screen->constButton->click();
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{10});
+    EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(WaitForm->isVisible());
+}
+
+TEST_F(Screen1Test, TestRoutinesShowTheTestScreen) {
+    screen->Testbutton->click();
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(WaitForm->isVisible());
+}
+
+TEST_F(Screen1Test, HelpContentsAboutAndWarning) {
+    script.ExpectHelp("QUORVANE.HLP", "");
+    screen->HelpButton->click();
+    script.ExpectHelp("QUORVANE.HLP", "");
+    screen->MenuItem("HelpClick")->trigger();
+    script.ExpectHelp("QUORVANE.HLP", "about");
+    screen->MenuItem("AboutClick")->trigger();
+
+    modalShown.clear();
+    screen->BitBtn2->click();
+    screen->MenuItem("WARNING1Click")->trigger();
+    EXPECT_EQ(modalShown, (std::vector<QDialog*>{BtnBottomDlg, BtnBottomDlg}));
+}
+
+TEST_F(Screen1Test, TheViewCaptionFollowsTheSet) {
+    EXPECT_EQ(screen->viewButton->text(), "View");
+    ExpectCustomCancelled();
+    screen->MenuItem("Custom1Click")->trigger();
+    EXPECT_EQ(screen->viewButton->text(), "View/Edit");
+    EXPECT_EQ(screen->MenuItem("ViewButtonClick")->text(), "&View");
+    screen->MenuItem("Marathe1Click")->trigger();
+    EXPECT_EQ(screen->viewButton->text(), "View");
+}
+
+TEST_F(Screen1Test, TheReportsSetChangeIsShownWithoutLoadingAgain) {
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    // The report loads set 0 itself; the screen only shows it (no second file dialog).
+    LoadDataSet(kDefaultHull);
+    Int_Test->dataSetChanged();
+    EXPECT_TRUE(screen->Defaultbutton->isChecked());
+    EXPECT_FALSE(screen->CustomButton->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View");
+    EXPECT_TRUE(screen->GroupBoxlog->isEnabled());
+    EXPECT_EQ(dataset, kDefaultHull);
+}
+
+TEST_F(Screen1Test, TheExitButtonClosesTheMainScreen) {
+    int closed = 0;
+    QObject::connect(screen, &TScreen1Form::closed, [&] { ++closed; });
+    screen->Exit1->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Screen1Test, TheExitMenuItemEndsTheProgramWithZero) {
+    script.ExpectTerminate(0);
+    try {
+        screen->MenuItem("Exit1Click")->trigger();
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+}
+
+// Pictures of the main screen and the warning, for a look by eye: written when
+// TENAVEX_SCREENSHOTS names a folder.
+TEST_F(Screen1Test, Screenshots) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    EXPECT_TRUE(screen->grab().save(QString(folder) + "/main-screen.png"));
+    BtnBottomDlg->show();
+    EXPECT_TRUE(BtnBottomDlg->grab().save(QString(folder) + "/warning.png"));
+    BtnBottomDlg->hide();
+    WaitForm->ShowWaitForm();
+    EXPECT_TRUE(WaitForm->grab().save(QString(folder) + "/wait.png"));
+    WaitForm->HideWaitForm();
+}
+
+}  // namespace
