@@ -1,8 +1,5 @@
 #include "display/SaveAs.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,27 +33,6 @@ FileChoice Ok(const fs::path& name) {
     return {true, name.string()};
 }
 
-// A disk that is full once a file grows beyond a few hundred bytes: the file size limit of
-// the process, with the signal it raises ignored so that the write itself fails.
-class FullDisk {
-  public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = 400;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousSignal_);
-    }
-
-  private:
-    rlimit previous_{};
-    sighandler_t previousSignal_ = nullptr;
-};
-
 class SaveAsTest : public ModelTest {
   protected:
     void SetUp() override {
@@ -65,9 +41,8 @@ class SaveAsTest : public ModelTest {
         plotOnView = {kSingleDose, 0, ""};  // as the Display window's Init leaves it
     }
     void Save() {
-        GuardHandler([&] {
-            SaveAsSequence([&](const std::string& name) { pictures.push_back(name); });
-        });
+        GuardHandler(
+            [&] { SaveAsSequence([&](const std::string& name) { pictures.push_back(name); }); });
     }
     std::vector<std::string> pictures;
 };
@@ -138,9 +113,8 @@ TEST_F(SaveAsTest, PictureFailureAbandonsTheDataFiles) {
     script.ExpectSaveDialog(PictureDialog("*.PCX"), Ok(TempDir() / "PLOT.PCX"));
     script.ExpectError("Cannot write PLOT.PCX");
     GuardHandler([&] {
-        SaveAsSequence([](const std::string&) {
-            throw PlatformError("Cannot write PLOT.PCX: no room");
-        });
+        SaveAsSequence(
+            [](const std::string&) { throw PlatformError("Cannot write PLOT.PCX: no room"); });
     });
 }
 
@@ -154,7 +128,7 @@ TEST_F(SaveAsTest, FullDiskKeepsTheOldFiles) {
     script.ExpectSaveDialog(AsciiDialog("*"), {true, ascii});
     script.ExpectError(ascii);
     {
-        FullDisk full;
+        FullDisk full(400);
         Save();
     }
     script.ExpectSaveDialog(PictureDialog("*"), kCancel);
@@ -163,7 +137,7 @@ TEST_F(SaveAsTest, FullDiskKeepsTheOldFiles) {
     script.ExpectMessage("Error blockwriting, count = 4");  // only the first short block
     script.ExpectError(dbf);
     {
-        FullDisk full;
+        FullDisk full(400);
         Save();
     }
     EXPECT_EQ(oldText, ReadFile(ascii));

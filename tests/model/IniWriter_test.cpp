@@ -1,7 +1,5 @@
 #include "model/IniWriter.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,27 +25,6 @@ const char* const kSet0File =
     "k20 = 0.00000000\r\n"
     "k1e = 0.00000000\r\n"
     "ke0 = 0.00000000\r\n";
-
-// A disk that is full once a file grows beyond a few bytes: the file size limit of the
-// process, with the signal it raises ignored so that the write itself fails.
-class FullDisk {
-  public:
-    explicit FullDisk(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousSignal_);
-    }
-
-  private:
-    rlimit previous_{};
-    sighandler_t previousSignal_ = nullptr;
-};
 
 class IniWriterTest : public ModelTest {
   protected:

@@ -1,8 +1,5 @@
 #include "platform/SafeSave.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
@@ -35,19 +32,12 @@ TEST_F(SafeSaveTest, ReplacesTheFileOnlyWhenComplete) {
 // A short write must show in the count; the file is then never put in place.
 TEST_F(SafeSaveTest, ShortWriteIsCounted) {
     const std::string name = WriteFile("RUN.TXT", "old");
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous;
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
     long long written = 0;
     {
+        FullDisk full(100);
         SafeSave file(name);
         written = file.Write(std::string(1000, 'x'));
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(100, written);
     EXPECT_EQ("old", ReadFile(name));
 }

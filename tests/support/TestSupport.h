@@ -2,6 +2,9 @@
 // fresh program with a scripted platform, a recording display, and temporary files.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +66,20 @@ class ModelTest : public ::testing::Test {
 
   private:
     std::filesystem::path tempDir_;
+};
+
+// A disk that is full once a file grows beyond the given size: the file size limit of the
+// process, with the signal it raises ignored so that the write itself comes out short.
+class FullDisk {
+  public:
+    explicit FullDisk(rlim_t bytes);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit previous_{};
+    sighandler_t previousSignal_ = nullptr;
 };
 
 // Reads a whole file as bytes.
