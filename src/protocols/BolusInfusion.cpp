@@ -9,7 +9,8 @@
 
 void RunBolusInfusion(uint8_t protocol) {
     auto table = std::make_unique<TResultTable>();
-    TResultSeries& series = NewResultSeries();
+    auto result = std::make_unique<TResultSeries>();  // current only once handed over
+    TResultSeries& series = *result;
 
     // The bolus enters the central compartment only.
     const TStateVector y0{0, dose / v1, 0, 0};
@@ -30,7 +31,7 @@ void RunBolusInfusion(uint8_t protocol) {
 
     dose = 42;
     inf_rate = 0;
-    HandOver(protocol, std::move(table));
+    HandOverRun(protocol, std::move(table), std::move(result));
 }
 
 void RunPreset(const BolusInfusionPreset& preset) {

@@ -64,7 +64,8 @@ void ModifyProtocol() {
 }
 
 void RunCustomProtocol(const TProtocolSchedule& schedule) {
-    TResultSeries& series = NewResultSeries();
+    auto result = std::make_unique<TResultSeries>();  // current only once handed over
+    TResultSeries& series = *result;
     auto table = std::make_unique<TResultTable>();
     auto piece = std::make_unique<TResultTable>();
 
@@ -91,5 +92,5 @@ void RunCustomProtocol(const TProtocolSchedule& schedule) {
     FillSeriesFromTable(*table, 0, series);
     piece.reset();
 
-    HandOver(kCustomProtocol, std::move(table));
+    HandOverRun(kCustomProtocol, std::move(table), std::move(result));
 }

@@ -1,5 +1,9 @@
 #include "protocols/Handover.h"
 
+#include <cmath>
+
+#include "platform/Platform.h"
+
 namespace {
 ResultDisplay* display = nullptr;
 WaitIndicator* waitIndicator = nullptr;
@@ -20,6 +24,22 @@ void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table) {
     display->Init();
     display->graph(protocol, std::move(table));
     display->ShowDisplay();
+}
+
+bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
+                 std::unique_ptr<TResultSeries> series) {
+    for (const TStateVector& row : *table) {
+        for (int e = kC1; e <= kC3; ++e) {
+            if (!std::isfinite(row[e])) {
+                HideWaitForm();
+                platform().ShowMessage(kRunOverflowText);
+                return false;
+            }
+        }
+    }
+    ResultSeries = std::move(series);
+    HandOver(protocol, std::move(table));
+    return true;
 }
 
 void SetWaitIndicator(WaitIndicator* indicator) {

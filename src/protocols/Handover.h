@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "integrate/Integrate.h"
+#include "protocols/ResultSet.h"
 
 class ResultDisplay {
   public:
@@ -26,6 +27,20 @@ void SetResultDisplay(ResultDisplay* display);
 
 // Hands a run's result over: Init, graph, show. Does nothing without a display.
 void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table);
+
+// Ends a dosing run. When every concentration of the table is a finite number, the series
+// becomes the current result and the table is handed over. Otherwise (constants the 0.1-minute
+// step cannot follow make the integration overflow) nothing is drawn: the wait form is hidden,
+// a message says why, and the current result and the plot on view stay as they were.
+// Returns whether the run was handed over.
+bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
+                 std::unique_ptr<TResultSeries> series);
+
+// The message of a run whose concentrations overflow.
+inline constexpr const char* kRunOverflowText =
+    "The concentrations of this run grow beyond any number that can be shown: the 0.1-minute "
+    "integration step cannot follow these model constants. Open View/Edit to correct the "
+    "Custom set.";
 
 // The wait form, "Please wait, computing...", shown before a computation and hidden after.
 class WaitIndicator {

@@ -16,7 +16,8 @@ namespace {
 // 120-minute table holds the state just before the repeat bolus, which first shows one row
 // later. Each piece starts again at time 0: the equations do not depend on time.
 void RunRepeatedBolus(uint8_t protocol, int pieces, int16_t intervals, double fraction) {
-    TResultSeries& series = NewResultSeries();
+    auto result = std::make_unique<TResultSeries>();  // current only once handed over
+    TResultSeries& series = *result;
     auto piece = std::make_unique<TResultTable>();
     auto table = std::make_unique<TResultTable>();
 
@@ -46,7 +47,7 @@ void RunRepeatedBolus(uint8_t protocol, int pieces, int16_t intervals, double fr
 
     dose = 42;
     inf_rate = 0;
-    HandOver(protocol, std::move(table));
+    HandOverRun(protocol, std::move(table), std::move(result));
 }
 
 }  // namespace
