@@ -1,0 +1,14 @@
+// A measuring aid for the start-up benchmark (bench/startup.sh), linked into the program but
+// idle unless the environment variable TENAVEX_STARTUP_PROBE is set. Its value is the moment
+// the program was launched, in seconds since the epoch with a fraction (bash's
+// $EPOCHREALTIME). Once the warning dialog has been painted and put on the screen, the probe
+// prints one line
+//     tenavex-startup: shown_ms=<launch to warning> rss_kib=<resident> peak_kib=<peak resident>
+// on standard output, agrees to the warning and closes the main screen, so that the program
+// ends the ordinary way with exit code 0.
+#pragma once
+
+#include <string>
+
+// The line the probe prints, for a launch time and this process as it is now.
+std::string StartupProbeLine(double launchSeconds);
