@@ -1,0 +1,383 @@
+// The Display window: the hand-over of a run, Init and the test plot, where Close leads and
+// what it releases, the controls, and the commands that leave the window (Save As, Print,
+// Copy, Help, Warning).
+#include "display/Form2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/Plot.h"
+#include "display/PlotOnView.h"
+#include "display/PrintDlg1.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "model/TrainOfFour.h"
+#include "platform/Printer.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ResultSet.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using plot::kBlue;
+using plot::kWhite;
+
+QRgb Pixel(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xff000000u;
+}
+
+bool IsBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (Pixel(image, x, y) != kWhite) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The Display window installed as the display runs hand their results to.
+class Form2Test : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        SetResultDisplay(&form);
+        form.showMainScreen = [this] { shown.push_back("main"); };
+        form.showTestScreen = [this] { shown.push_back("test"); };
+        form.showWarning = [this] { shown.push_back("warning"); };
+    }
+    void TearDown() override {
+        form.hide();
+        plotOnView = TPlotOnView{};
+        ModelTest::TearDown();
+    }
+
+    template <typename T>
+    T* Child(const char* name) {
+        T* found = form.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    TForm2 form;
+    std::vector<std::string> shown;
+};
+
+TEST_F(Form2Test, RunIsHandedToTheWindow) {
+    RunPreset(kSingleDosePreset);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.protocol(), kSingleDose);
+    EXPECT_EQ(form.Tag(), kDefaultHull);
+    EXPECT_EQ(form.SaveName(), "");
+    const QImage& picture = form.Picture();
+    ASSERT_EQ(picture.size(), QSize(600, 400));
+    // The picture is the plot of the run's table: the same run handed to a recording display
+    // and drawn directly gives the same pixels.
+    SetResultDisplay(&display);
+    RunPreset(kSingleDosePreset);
+    ASSERT_EQ(display.handed.size(), 1u);
+    TPlotCanvas direct;
+    direct.NewPicture(600, 400);
+    DrawPlotAxes(direct, kSingleDose, {kDefaultHull, false, false});
+    DrawPlotCurves(direct, *display.handed[0].table, {kDefaultHull, false, false});
+    EXPECT_EQ(picture, direct.Image());
+    EXPECT_EQ(Pixel(picture, 74, 198), kBlue);  // about 2.18 mg/l at minute 10
+    // The picture on screen is the picture drawn.
+    auto* image = Child<QWidget>("Image1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), QSize(600, 400));
+    EXPECT_EQ(image->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              picture.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Form2Test, InitStartsABlankPlotOfTheCurrentDataSet) {
+    plotOnView.SaveName = "RUN";
+    form.Init();
+    form.DrawLine(0, 0, 10, 10, plot::kRed, 2);
+    LoadDataSet(kMarathe);
+    logscale = 1;
+    form.Init();
+    EXPECT_EQ(form.SaveName(), "");
+    EXPECT_EQ(form.Tag(), kMarathe);
+    EXPECT_EQ(logscale, 1);
+    EXPECT_TRUE(IsBlank(form.Picture()));
+    EXPECT_EQ(form.Picture().size(), QSize(600, 400));
+
+    // The Custom set has no train-of-four scale: Init switches the logarithmic one off.
+    dataset = kCustom;
+    form.Init();
+    EXPECT_EQ(form.Tag(), kCustom);
+    EXPECT_EQ(logscale, 0);
+}
+
+TEST_F(Form2Test, PlotKeepsItsDataSetWhenTheMainScreenChangesIt) {
+    LoadDataSet(kAlternateHull);
+    RunPreset(kInfusionPresets[1]);
+    const QImage before = form.Picture();
+    LoadDataSet(kDefaultHull);
+    EXPECT_EQ(form.Tag(), kAlternateHull);
+    EXPECT_EQ(form.protocol(), kBolus03Infusion);
+    EXPECT_EQ(TrainOfFour(0.5), TrainOfFour(0.5, kAlternateHull));
+    EXPECT_EQ(form.Picture(), before);
+}
+
+TEST_F(Form2Test, TestPlotOfTheIntegrationTest) {
+    TResultSeries& series = NewResultSeries();
+    for (int i = 0; i <= 100; ++i) {
+        series.plasma[i] = std::exp(-i / 100.0);
+        series.deep[i] = std::exp(i / 100.0);
+    }
+    series.last_index = 100;
+    form.Init();
+    form.Test();
+    EXPECT_EQ(form.protocol(), kTestPlot);
+    const QImage& picture = form.Picture();
+    EXPECT_EQ(Pixel(picture, 439, 231), plot::kRed);   // e^(-1) at x = 1
+    EXPECT_EQ(Pixel(picture, 439, 43), plot::kGreen);  // e^1 at x = 1
+    EXPECT_EQ(Pixel(picture, 200, 164), kWhite);       // no reference levels
+}
+
+TEST_F(Form2Test, CloseLeadsBackToWhereThePlotCameFrom) {
+    struct Case {
+        uint8_t protocol;
+        const char* next;
+        bool releasesRates;
+    };
+    const Case cases[] = {{kSingleDose, "main", false},           {kTwoDoses, "main", false},
+                          {kMultipleDoses, "main", false},        {kBolus02Infusion, "main", false},
+                          {kBolus06Infusion, "main", false},      {kCustomProtocol, "main", true},
+                          {kConstantConcentration, "main", true}, {kTestPlot, "test", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.protocol));
+        shown.clear();
+        NewRateSeries();
+        form.Init();
+        if (c.protocol == kTestPlot) {
+            form.Test();
+        } else {
+            form.graph(c.protocol, std::make_unique<TResultTable>());
+        }
+        form.ShowDisplay();
+        form.Close2Click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(shown, std::vector<std::string>{c.next});
+        EXPECT_EQ(RateSeries == nullptr, c.releasesRates);
+    }
+}
+
+TEST_F(Form2Test, TitleBarCloseActsAsTheCloseButton) {
+    NewRateSeries();
+    form.Init();
+    form.graph(kConstantConcentration, std::make_unique<TResultTable>());
+    form.ShowDisplay();
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(RateSeries, nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"main"});
+}
+
+TEST_F(Form2Test, ButtonsAndMenu) {
+    EXPECT_EQ(form.windowTitle(), "Display");
+    struct ButtonCase {
+        const char* name;
+        int top;
+        const char* caption;
+        const char* hint;
+    };
+    const ButtonCase buttons[] = {{"SaveAsButton", 24, "&Save As", "Save image and data"},
+                                  {"Printbutton", 64, "&Print", "print the image"},
+                                  {"CopyButton", 104, "&Copy", "Copy image to clipboard"},
+                                  {"helpButton", 144, "&Help", "Show help on saving files"},
+                                  {"WarnButton", 184, "&WARNING !!", "Show warning data"},
+                                  {"BitBtn2", 224, "&Close", "Exit this window"}};
+    QPushButton* previous = nullptr;
+    for (const ButtonCase& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto* button = Child<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_EQ(button->toolTip(), b.hint);
+        EXPECT_EQ(button->size(), QSize(121, 33));
+        EXPECT_EQ(button->y(), b.top);
+        // The column stands beside the picture, not over it.
+        EXPECT_GE(button->x(), 600);
+        if (previous != nullptr) {
+            EXPECT_EQ(button->x(), previous->x());
+        }
+        previous = button;
+    }
+    EXPECT_FALSE(Child<QPushButton>("WarnButton")->icon().isNull());
+
+    struct ItemCase {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    const auto expectItems = [](const QList<QAction*>& actions,
+                                const std::vector<ItemCase>& items) {
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()));
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(items[i].name);
+            EXPECT_EQ(actions[i]->objectName(), items[i].name);
+            EXPECT_EQ(actions[i]->isSeparator(), items[i].caption == nullptr);
+            if (items[i].caption != nullptr) {
+                EXPECT_EQ(actions[i]->text(), items[i].caption);
+                EXPECT_EQ(actions[i]->toolTip(), items[i].hint);
+                EXPECT_EQ(actions[i]->statusTip(), items[i].hint);
+            }
+        }
+    };
+    const QList<QAction*> bar = form.menuBar()->actions();
+    expectItems(bar, {{"File1", "&File", "print the image"},
+                      {"Copy1", "&Copy", "Copy image to clipboard"},
+                      {"Help1", "&Help", "Show help on saving files"},
+                      {"Warn", "&WARNING !!", "Show warning data"}});
+    ASSERT_NE(bar[0]->menu(), nullptr);
+    expectItems(bar[0]->menu()->actions(), {{"Saveas1", "&Save as", "Save image and data"},
+                                            {"Print1", nullptr, nullptr},
+                                            {"Close1", "&Print", "Print image"},
+                                            {"N1", nullptr, nullptr},
+                                            {"Close2", "&Close", "Exit this window"}});
+}
+
+TEST_F(Form2Test, HelpShowsTheSavingTopicFromButtonAndMenu) {
+    script.ExpectHelp("QUORVANE.HLP", "save");
+    script.ExpectHelp("QUORVANE.HLP", "save");
+    Child<QPushButton>("helpButton")->click();
+    Child<QAction>("Help1")->trigger();
+}
+
+TEST_F(Form2Test, WarningFromButtonAndMenu) {
+    Child<QPushButton>("WarnButton")->click();
+    Child<QAction>("Warn")->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"warning", "warning"}));
+}
+
+TEST_F(Form2Test, CopyPutsThePictureOnTheClipboard) {
+    RunPreset(kSingleDosePreset);
+    QGuiApplication::clipboard()->clear();
+    script.ExpectMessage("Graphic saved to clipboard.");
+    Child<QPushButton>("CopyButton")->click();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              form.Picture().convertToFormat(QImage::Format_RGB32));
+
+    script.ExpectMessage("Graphic saved to clipboard.");
+    Child<QAction>("Copy1")->trigger();
+}
+
+TEST_F(Form2Test, SaveAsWritesThePictureAsABitmap) {
+    RunPreset(kSingleDosePreset);
+    const std::string name = (TempDir() / "plot.PCX").string();
+    const char* pictureFilter = "PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*";
+    script.ExpectSaveDialog({pictureFilter, "Save graphic file", "*.PCX"}, {true, name});
+    script.ExpectSaveDialog(
+        {"Text files (*.txt)|*.txt|All files|*.*", "Save ASCII text data file", "*"}, {});
+    script.ExpectSaveDialog(
+        {"dBase3 files (*.dbf)|*.dbf|All files|*.*", "Save dBase3 data file", "*.DBF"}, {});
+    Child<QPushButton>("SaveAsButton")->click();
+    const std::string bytes = ReadFile(name);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    QImage read;
+    ASSERT_TRUE(read.load(QString::fromStdString(name), "BMP"));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+              form.Picture().convertToFormat(QImage::Format_RGB32));
+
+    // The menu item runs the same sequence; the picture dialog now proposes "*".
+    script.ExpectSaveDialog({pictureFilter, "Save graphic file", "*"}, {});
+    script.ExpectSaveDialog(
+        {"Text files (*.txt)|*.txt|All files|*.*", "Save ASCII text data file", "*"}, {});
+    script.ExpectSaveDialog(
+        {"dBase3 files (*.dbf)|*.dbf|All files|*.*", "Save dBase3 data file", "*.DBF"}, {});
+    Child<QAction>("Saveas1")->trigger();
+}
+
+TEST_F(Form2Test, PictureThatCannotBeWrittenGoesToTheErrorReport) {
+    RunPreset(kSingleDosePreset);
+    const std::string name = (TempDir() / "missing" / "plot.bmp").string();
+    script.ExpectSaveDialog({"PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*",
+                             "Save graphic file", "*.PCX"},
+                            {true, name});
+    script.ExpectError("plot.bmp");  // and the rest of the sequence is abandoned
+    form.SaveAs1Click();
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// A printer that keeps what it is asked, and may have gone missing.
+class FakePrinter : public Printer {
+  public:
+    void SetOrientation(PrintOrientation orientation) override {
+        if (missing) {
+            throw PlatformError("No printer is installed");
+        }
+        orientation_ = orientation;
+    }
+    PrintOrientation Orientation() const override { return orientation_; }
+    int PageWidth() override { return 2400; }
+    int PageHeight() override { return 3300; }
+    void BeginDoc() override {}
+    void DrawImage(const QRect&, const QImage&) override {}
+    void EndDoc() override {}
+    void AbortDoc() override {}
+
+    bool missing = false;
+
+  private:
+    PrintOrientation orientation_ = PrintOrientation::Landscape;
+};
+
+class Form2PrintTest : public Form2Test {
+  protected:
+    void SetUp() override {
+        Form2Test::SetUp();
+        SetPrinter(&device);
+        previousDialog_ = PrintDlg1;
+        PrintDlg1 = &dialog;
+    }
+    void TearDown() override {
+        dialog.hide();
+        PrintDlg1 = previousDialog_;
+        SetPrinter(nullptr);
+        Form2Test::TearDown();
+    }
+
+    FakePrinter device;
+    TPrintDlg1 dialog;
+
+  private:
+    TPrintDlg1* previousDialog_ = nullptr;
+};
+
+TEST_F(Form2PrintTest, PrintOpensTheOptionsInPortrait) {
+    RunPreset(kSingleDosePreset);
+    Child<QPushButton>("Printbutton")->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(device.Orientation(), PrintOrientation::Portrait);
+
+    dialog.hide();
+    device.SetOrientation(PrintOrientation::Landscape);
+    Child<QAction>("Close1")->trigger();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(device.Orientation(), PrintOrientation::Portrait);
+}
+
+TEST_F(Form2PrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
+    device.missing = true;
+    script.ExpectError("No printer");
+    form.Print1Click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
