@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QWidget>
 
 QFont ShellFont(const char* family, int pixelHeight, bool bold) {
     QFont font(family);
@@ -52,4 +54,13 @@ QGroupBox* NewGroup(const QString& caption, const QRect& geometry, QWidget* pare
             " left: 8px; padding: 0px 2px; }")
             .arg(name));
     return group;
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = window->frameGeometry().size();
+        window->move(area.x() + (area.width() - size.width()) / 2,
+                     area.y() + (area.height() - size.height()) / 2);
+    }
 }

@@ -24,6 +24,9 @@ QFrame* NewBevel(const QRect& geometry, QWidget* parent);
 QGroupBox* NewGroup(const QString& caption, const QRect& geometry, QWidget* parent,
                     const char* name);
 
+// Moves a window to the middle of its screen's available area.
+void CentreOnScreen(QWidget* window);
+
 // The subtitle under "Tenavex." on the warning dialog and the main screen.
 inline constexpr const char* kSubtitle = "Atracurium pharmacokinetics for teaching";
 // The help file all help commands name.

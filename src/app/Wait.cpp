@@ -34,6 +34,11 @@ void TWaitForm::ShowWaitForm() {
     repaint();
 }
 
+void TWaitForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+}
+
 void TWaitForm::HideWaitForm() {
     hide();
 }

@@ -23,6 +23,9 @@ class TWaitForm : public QDialog, public WaitIndicator {
     void HideWaitForm() override;
 
     QLabel* Panel1 = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TWaitForm* WaitForm;  // the one instance, created at start-up

@@ -86,6 +86,7 @@ void TBtnBottomDlg::HelpBtnClick() {
 
 void TBtnBottomDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    CentreOnScreen(this);
     OKBtn->setDefault(true);
     OKBtn->setFocus(Qt::OtherFocusReason);
 }

@@ -3,7 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextBlock>
+#include <cstdlib>
 
 #include "app/Screen1.h"
 #include "app/ShellFixture.h"
@@ -19,6 +21,16 @@
 namespace {
 
 using StartupTest = ShellTest;
+
+::testing::AssertionResult CentredOnScreen(const QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    const QPoint offset = window.frameGeometry().center() - area.center();
+    if (std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "off the middle by " << offset.x() << ", " << offset.y();
+}
 
 TEST_F(StartupTest, EveryWindowIsMadeOnceInTheFixedOrder) {
     const std::vector<QWidget*> expected = {Screen1Form, Int_con, BtnBottomDlg, Int_Test,
@@ -131,6 +143,7 @@ TEST_F(StartupTest, TheWarningOpensWithAgreeFocusedAndDefault) {
     bool isDefault = false;
     SetModalHook([&](QDialog& dialog) {
         dialog.show();
+        EXPECT_TRUE(CentredOnScreen(dialog));
         focused = dialog.focusWidget();
         isDefault = BtnBottomDlg->OKBtn->isDefault();
         BtnBottomDlg->OKBtn->click();
@@ -166,6 +179,7 @@ TEST_F(StartupTest, TheWaitFormShowsInFrontAndHidesHarmlesslyTwice) {
     EXPECT_FALSE(WaitForm->windowFlags() & Qt::WindowCloseButtonHint);
     ShowWaitForm();
     EXPECT_TRUE(WaitForm->isVisible());
+    EXPECT_TRUE(CentredOnScreen(*WaitForm));
     HideWaitForm();
     HideWaitForm();
     EXPECT_FALSE(WaitForm->isVisible());
