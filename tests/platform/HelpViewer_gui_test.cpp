@@ -98,6 +98,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                                            Topic{"unknown", "no such topic", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HelpViewerTest, EveryLinkOfTheDocumentLeadsToATopicInIt) {
+    ShowHelpDocument("QUORVANE.HLP", "");
+    ASSERT_NE(HelpBrowser(), nullptr);
+    const QTextDocument& shown = *HelpBrowser()->document();
+    int links = 0;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty()) {
+                continue;
+            }
+            ++links;
+            const QString href = format.anchorHref();
+            ASSERT_TRUE(href.startsWith('#')) << href.toStdString() << " leaves the document";
+            EXPECT_TRUE(HasAnchor(shown, href.mid(1))) << href.toStdString() << " leads nowhere";
+        }
+    }
+    EXPECT_GT(links, 0);
+}
+
 TEST_F(HelpViewerTest, TopicsFarDownTheDocumentAreScrolledTo) {
     ShowHelpDocument("QUORVANE.HLP", "");
     ASSERT_NE(HelpWindow(), nullptr);
