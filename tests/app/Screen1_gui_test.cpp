@@ -15,6 +15,7 @@
 #include "app/ShellFixture.h"
 #include "app/Warning.h"
 #include "model/DataSets.h"
+#include "model/IntConForm.h"
 #include "model/ModelState.h"
 #include "protocols/ResultSet.h"
 #include "verify/Form1.h"
@@ -377,6 +378,14 @@ TEST_F(Screen1Test, TheViewCaptionFollowsTheSet) {
     EXPECT_EQ(screen->MenuItem("ViewButtonClick")->text(), "&View");
     screen->MenuItem("Marathe1Click")->trigger();
     EXPECT_EQ(screen->viewButton->text(), "View");
+}
+
+TEST_F(Screen1Test, ViewOpensTheEditorFromButtonEnterAndMenu) {
+    modalShown.clear();
+    screen->viewButton->click();
+    Press(screen->viewButton, Qt::Key_Return);
+    screen->MenuItem("ViewButtonClick")->trigger();
+    EXPECT_EQ(modalShown, (std::vector<QDialog*>(3, Int_con)));
 }
 
 TEST_F(Screen1Test, TheReportsSetChangeIsShownWithoutLoadingAgain) {
