@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct ScaleCase {
     int pageWidth, pageHeight, imageWidth, imageHeight;
     int factor;
 };
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << "page " << c.pageWidth << " x " << c.pageHeight << ", picture " << c.imageWidth << " x "
+         << c.imageHeight;
+}
 
 class PrintScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -66,6 +67,9 @@ struct Topic {
     const char* context;
     const char* fragment;  // where the help window opens; empty for the contents
 };
+void PrintTo(const Topic& topic, std::ostream* out) {
+    *out << "context \"" << topic.context << "\"";
+}
 
 class HelpTopicTest : public HelpViewerTest, public ::testing::WithParamInterface<Topic> {};
 
