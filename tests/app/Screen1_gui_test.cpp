@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
@@ -399,6 +400,34 @@ TEST_F(Screen1Test, TheReportsSetChangeIsShownWithoutLoadingAgain) {
     EXPECT_EQ(screen->viewButton->text(), "View");
     EXPECT_TRUE(screen->GroupBoxlog->isEnabled());
     EXPECT_EQ(dataset, kDefaultHull);
+}
+
+TEST_F(Screen1Test, TheFullReportLeavesTheScreenShowingTheDefaultSet) {
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    Form1->Full_ResultsClick();
+    EXPECT_EQ(dataset, kDefaultHull);
+    EXPECT_TRUE(screen->Defaultbutton->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View");
+    EXPECT_TRUE(screen->GroupBoxlog->isEnabled());
+    EXPECT_FALSE(WaitForm->isVisible());
+}
+
+TEST_F(Screen1Test, ADoubleClickOnASetButtonRunsItsHandlerAgain) {
+    // Each run of the Custom handler asks for a file.
+    ExpectCustomCancelled();
+    ExpectCustomCancelled();
+    QRadioButton* radio = screen->CustomButton;
+    const QPointF at = radio->rect().center();
+    const QPointF global = radio->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(radio, &event);
+    }
+    EXPECT_TRUE(radio->isChecked());
 }
 
 TEST_F(Screen1Test, TheExitButtonClosesTheMainScreen) {
