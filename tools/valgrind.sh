@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs under valgrind memcheck the core tests and the window tests (on Qt's offscreen
+# platform), each split into shards that run side by side, and the program itself from
+# start-up to the warning dialog and closed again. Fails on any
+# invalid access, use of an uninitialised value, or block definitely or indirectly lost that
+# tools/valgrind.supp does not put down to the libraries.
+#   tools/valgrind.sh [build folder, default build]
+# VALGRIND_CORE_FILTER and VALGRIND_GUI_FILTER (GoogleTest filters) trim the run; the
+# resident-memory test is always left out (valgrind's own memory would be measured).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+bash tools/deps.sh valgrind
+cmake -S . -B "$build" -G Ninja
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests tenavex
+logs=$build/valgrind
+rm -rf "$logs"
+mkdir -p "$logs"
+shards=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+export QT_QPA_PLATFORM=offscreen
+# The regular-expression JIT reads whole 16-byte words past the end of its subject, which
+# memcheck cannot tell from a fault; the interpreter gives the same matches.
+export QT_ENABLE_REGEXP_JIT=0
+core_filter="${VALGRIND_CORE_FILTER:-*}:-*ResidentMemory*"
+gui_filter="${VALGRIND_GUI_FILTER:-*}"
+
+memcheck() {
+    valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
+        --errors-for-leak-kinds=definite,indirect --num-callers=40 \
+        --suppressions=tools/valgrind.supp --gen-suppressions=all "$@"
+}
+run() {  # program filter shard
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$3 memcheck "$build/tests/$1" \
+        --gtest_filter="$2" --gtest_brief=1 >"$logs/$1-$3.log" 2>&1
+}
+
+pids=()
+names=()
+# The program itself: start-up to the warning on the screen, then closed the ordinary way.
+TENAVEX_STARTUP_PROBE=$EPOCHREALTIME memcheck "$build/src/app/tenavex" >"$logs/tenavex.log" 2>&1 &
+pids+=($!)
+names+=(tenavex)
+for program in core_tests gui_tests; do
+    filter=$core_filter
+    [ "$program" = gui_tests ] && filter=$gui_filter
+    for ((i = 0; i < shards; i++)); do
+        run "$program" "$filter" "$i" &
+        pids+=($!)
+        names+=("$program-$i")
+    done
+done
+failed=0
+for k in "${!pids[@]}"; do
+    if ! wait "${pids[$k]}"; then
+        failed=1
+        echo "valgrind: ${names[$k]} failed; its log:"
+        tail -n 200 "$logs/${names[$k]}.log"
+    fi
+done
+for program in core_tests gui_tests; do
+    tests=$(cat "$logs/$program"-*.log | grep -oE '^\[  PASSED  \] [0-9]+' |
+            awk '{s += $4} END {print s + 0}')
+    errors=$(cat "$logs/$program"-*.log | grep -oE 'ERROR SUMMARY: [0-9]+' |
+             awk '{s += $3} END {print s + 0}')
+    echo "valgrind: $program, $tests tests passed in $shards shards, $errors memcheck errors"
+done
+grep -q '^tenavex-startup:' "$logs/tenavex.log" || { echo "valgrind: tenavex did not start"; failed=1; }
+echo "valgrind: tenavex start-up and close, $(grep -oE 'ERROR SUMMARY: [0-9]+' "$logs/tenavex.log" | awk '{print $3}') memcheck errors"
+exit $failed
