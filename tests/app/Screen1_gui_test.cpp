@@ -19,6 +19,7 @@
 #include "model/IntConForm.h"
 #include "model/ModelState.h"
 #include "protocols/ResultSet.h"
+#include "protocols/Usable.h"
 #include "verify/Form1.h"
 #include "verify/IntTestForm.h"
 
@@ -339,6 +340,21 @@ TEST_F(Screen1Test, EveryRunOfTheMenuReachesItsProtocol) {
         EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol}) << handler;
         EXPECT_FALSE(WaitForm->isVisible()) << handler;
     }
+}
+
+TEST_F(Screen1Test, NoRunStartsWithUnusableParameters) {
+    v1 = 0;
+    const std::string refusal = UnusableParameterText().value();
+    for (const char* handler :
+         {"singleClick", "twoClick", "multiClick", "Inf_1Click", "inf_2Click", "inf_3Click",
+          "inf_4Click", "inf_5Click", "inf_buttonClick", "constclick"}) {
+        // The refusal alone: no question of the protocol's dialogs, no wait form, no plot.
+        script.ExpectMessage(refusal);
+        screen->MenuItem(handler)->trigger();
+        EXPECT_TRUE(script.Done()) << handler;
+    }
+    EXPECT_TRUE(probe.calls.empty());
+    EXPECT_EQ(v1, 0);
 }
 
 TEST_F(Screen1Test, ConstantConcentrationHidesTheWaitFormAfterItsDialog) {
