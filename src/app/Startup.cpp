@@ -25,6 +25,7 @@ Window* Make(Window*& instance, std::vector<QWidget*>& windows) {
 }
 
 void BringToFront(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -17,7 +17,12 @@
 
 class ProbeDisplay : public ResultDisplay {
   public:
-    void Init() override { Note("Init"); }
+    void Init() override {
+        Note("Init");
+        if (Form2 != nullptr) {
+            Form2->Init();
+        }
+    }
     void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override {
         Note("graph");
         protocols.push_back(protocol);
@@ -40,9 +45,6 @@ class ProbeDisplay : public ResultDisplay {
     void Note(const char* call) {
         calls.push_back(call);
         waitShowing.push_back(WaitForm != nullptr && WaitForm->isVisible());
-        if (call == std::string("Init") && Form2 != nullptr) {
-            Form2->Init();
-        }
     }
 };
 

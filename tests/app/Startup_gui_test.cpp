@@ -190,6 +190,9 @@ TEST_F(StartupTest, TheDisplayWindowLeadsBackToTheOtherWindows) {
     Screen1Form->hide();
     Form2->showMainScreen();
     EXPECT_TRUE(Screen1Form->isVisible());
+    Screen1Form->showMinimized();
+    Form2->showMainScreen();
+    EXPECT_FALSE(Screen1Form->isMinimized());
     Form2->showTestScreen();
     EXPECT_TRUE(Form1->isVisible());
     modalShown.clear();
