@@ -31,7 +31,8 @@ int RoundPixel(long double value) {
     if (value < -kFarAway) {
         return -static_cast<int>(kFarAway);
     }
-    return static_cast<int>(std::nearbyintl(value));  // the default mode: halves to even
+    // The hardware's rounding in the default mode, to nearest with halves to even.
+    return static_cast<int>(std::lrintl(value));
 }
 
 long double Log10(long double x) {
