@@ -1,5 +1,6 @@
 # Installs the build tree into a scratch folder and checks what a user's machine gets:
-#   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> [-DPACKAGE=ON] -P cmake/CheckInstall.cmake
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DSCRATCH=<folder> [-DPACKAGE=ON]
+#         [-DSANITIZED=ON] -P cmake/CheckInstall.cmake
 # With PACKAGE on it also builds the Debian package there and checks its dependencies and
 # contents.
 cmake_minimum_required(VERSION 3.25)
@@ -20,8 +21,13 @@ function(literal_regex text out)
 endfunction()
 
 # The installed program must not name the trees it was built from, and needs no run path.
+# A sanitizer build is no user's program: the sanitizers keep the full source file names
+# for their reports.
 function(check_program program)
     foreach(tree "${SOURCE_DIR}" "${BUILD_DIR}")
+        if(SANITIZED)
+            break()
+        endif()
         get_filename_component(tree "${tree}" REALPATH)
         literal_regex("${tree}" pattern)
         file(STRINGS "${program}" hits REGEX "${pattern}")
