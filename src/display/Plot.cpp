@@ -40,7 +40,9 @@ long double Log10(long double x) {
 }
 
 const QFont& PlotFont() {
-    static const QFont font = [] {
+    // Made once and kept to the very end: a font must not outlive the application's font
+    // database, which goes before the program's static objects.
+    static const QFont* const font = [] {
         QString family;
         const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kPlotFontFile));
         if (id >= 0) {
@@ -58,9 +60,9 @@ const QFont& PlotFont() {
         chosen.setStyleStrategy(QFont::NoAntialias);
         chosen.setHintingPreference(QFont::PreferFullHinting);
         chosen.setKerning(false);
-        return chosen;
+        return new QFont(chosen);
     }();
-    return font;
+    return *font;
 }
 
 }  // namespace plot
