@@ -4,7 +4,9 @@
 // loaded with LoadDataSet(4) through the open dialog; a set the equations cannot use must be
 // refused by ParametersUsable with one message; a usable one goes through every run the
 // main screen starts, as its handlers do. No run may end the program, hang or touch memory
-// it does not own; each hands over one table under its protocol id.
+// it does not own; each hands over one table under its protocol id with a new result
+// series, or (its concentrations overflow, no rate holds the target) says why in one
+// message and keeps the current result.
 #include <unistd.h>
 
 #include <cmath>
@@ -120,16 +122,20 @@ void Handler(Fixture& f, uint8_t protocol, Run run) {
         return;
     }
     const int handed = f.display.handed;
+    const TResultSeries* current = ResultSeries.get();
     f.display.expected = protocol;
     run();
-    // The constant-concentration run may find no rate; it says so and hands nothing over.
-    const bool noRate = protocol == kConstantConcentration && f.display.handed == handed &&
-                        f.platform.messages == messages + 1;
-    if (f.display.handed != handed + 1 && !noRate) {
-        Finding("a run did not hand over exactly one table");
+    if (f.display.handed == handed + 1) {
+        if (!ResultSeries || ResultSeries.get() == current || ResultSeries->last_index != 120) {
+            Finding("a run handed over without a complete new result series");
+        }
+        return;
     }
-    if (!ResultSeries || (ResultSeries->last_index != 120 && !noRate)) {
-        Finding("a run left no complete result series");
+    // A run whose concentrations overflow, or a constant concentration no rate can hold,
+    // says so once, hands nothing over and keeps the current result.
+    if (f.display.handed != handed || f.platform.messages != messages + 1 ||
+        ResultSeries.get() != current) {
+        Finding("a run neither handed over one table nor refused with one message");
     }
 }
 
