@@ -4,10 +4,9 @@
 // measured too.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <memory>
 
+#include "BenchApplication.h"
 #include "display/Form2.h"
 #include "display/Plot.h"
 #include "model/DataSets.h"
@@ -18,23 +17,8 @@
 
 namespace {
 
-// The windows need one application object for the whole benchmark program, whichever
-// benchmark makes it; Qt's offscreen platform unless told otherwise.
-void EnsureApplication() {
-    static std::unique_ptr<QApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        static int argc = 1;
-        static char name[] = "tenavex_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
-
 TForm2& Window() {
-    EnsureApplication();
+    EnsureBenchApplication();
     static TForm2 window;
     return window;
 }
@@ -59,7 +43,7 @@ BENCHMARK(BM_BolusInfusionRunAndPlot)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_DrawPlot(benchmark::State& state) {
-    EnsureApplication();
+    EnsureBenchApplication();
     LoadDataSet(kMarathe);
     SetResultDisplay(nullptr);
     RunPreset(kSingleDosePreset);  // fills ResultSeries; the table is built below
