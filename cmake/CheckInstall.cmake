@@ -85,6 +85,22 @@ if(NOT rc EQUAL 0)
 endif()
 check_program("${prefix}/bin/tenavex")
 
+# The installed program starts, shows its warning and finds its help document in the
+# installed share/tenavex, not in the build tree.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+string(TIMESTAMP launch "%s")
+set(ENV{TENAVEX_STARTUP_PROBE} "${launch}")
+execute_process(COMMAND "${prefix}/bin/tenavex" RESULT_VARIABLE rc OUTPUT_VARIABLE probe
+                ERROR_VARIABLE ignored TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT probe MATCHES "tenavex-startup: [^\n]* help=([^\n]*)")
+    fail("the installed program did not start up (exit ${rc}): ${probe}")
+endif()
+get_filename_component(expected_help "${prefix}/share/tenavex/tenavex-help.html" REALPATH)
+get_filename_component(found_help "${CMAKE_MATCH_1}" REALPATH)
+if(NOT found_help STREQUAL expected_help)
+    fail("the installed program finds the help document ${CMAKE_MATCH_1}, not ${expected_help}")
+endif()
+
 # The menu entry: the keys a desktop needs, and the validator's verdict where it is at hand.
 file(READ "${prefix}/share/applications/tenavex.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Tenavex" "Exec=tenavex" "Icon=tenavex"

@@ -12,6 +12,7 @@
 
 #include "app/Screen1.h"
 #include "app/Warning.h"
+#include "platform/HelpViewer.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ std::string StartupProbeLine(double launchSeconds) {
     char line[160];
     std::snprintf(line, sizeof line, "tenavex-startup: shown_ms=%.1f rss_kib=%ld peak_kib=%ld",
                   (now - launchSeconds) * 1000, StatusKib("VmRSS"), StatusKib("VmHWM"));
-    return line;
+    const QString help = FindHelpDocument();
+    return std::string(line) + " help=" + (help.isEmpty() ? "none" : help.toStdString());
 }
 
 Q_COREAPP_STARTUP_FUNCTION(InstallStartupProbe)

@@ -3,8 +3,8 @@
 // the program was launched, in seconds since the epoch with a fraction (bash's
 // $EPOCHREALTIME). Once the warning dialog has been painted and put on the screen, the probe
 // prints one line
-//     tenavex-startup: shown_ms=<launch to warning> rss_kib=<resident> peak_kib=<peak resident>
-// on standard output, agrees to the warning and closes the main screen, so that the program
+//     tenavex-startup: shown_ms=<launch to warning> rss_kib=<resident> peak_kib=<peak> help=<file>
+// (the help document the program would open, or "none") on standard output, agrees to the warning and closes the main screen, so that the program
 // ends the ordinary way with exit code 0.
 #pragma once
 
