@@ -456,8 +456,10 @@ TEST_F(Screen1Test, TheExitButtonClosesTheMainScreen) {
 
 TEST_F(Screen1Test, TheExitMenuItemEndsTheProgramWithZero) {
     script.ExpectTerminate(0);
+    // Called directly: the exception that stands for the end of the program must not pass
+    // through Qt's own frames.
     try {
-        screen->MenuItem("Exit1Click")->trigger();
+        screen->Exit1Click();
         ADD_FAILURE() << "the program went on";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.code, 0);
