@@ -367,6 +367,18 @@ TEST_F(Screen1Test, ConstantConcentrationHidesTheWaitFormAfterItsDialog) {
     EXPECT_FALSE(WaitForm->isVisible());
 }
 
+TEST_F(Screen1Test, CustomDosingHidesTheWaitFormAfterItsRun) {
+    script.ExpectInput("Initial Bolus dose", "Enter bolus dose (mg/kg), 0..0.6 :", "0.6",
+                       std::nullopt);
+    script.ExpectInput("Initial Infusion rate", "Enter infusion rate (mg/kg.hour) 0..1.0 :", "0.6",
+                       std::nullopt);
+    script.ExpectConfirm("Modify Protocol?", false);
+    screen->inf6Button->click();
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{9});
+    EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(WaitForm->isVisible());
+}
+
 TEST_F(Screen1Test, TestRoutinesShowTheTestScreen) {
     screen->Testbutton->click();
     EXPECT_TRUE(Form1->isVisible());
