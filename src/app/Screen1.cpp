@@ -31,23 +31,30 @@ TScreen1Form* Screen1Form = nullptr;
 
 namespace {
 
+// Runs the body and hides the wait form afterwards, also when a failure abandons the body.
+template <typename Body>
+void ThenHideWaitForm(Body&& body) {
+    struct HideAfterwards {
+        ~HideAfterwards() { HideWaitForm(); }
+    } hide;
+    body();
+}
+
 // A run started from the screen: nothing happens when the model state cannot be
 // integrated (the check says why); otherwise the body runs, with the wait form shown first
-// when showWait is set, and the wait form is hidden afterwards, also when a failure
-// abandons the run.
+// when showWait is set, and the wait form is hidden afterwards.
 template <typename Body>
 void Run(bool showWait, Body&& body) {
     GuardHandler([&] {
         if (!ParametersUsable()) {
             return;
         }
-        struct HideAfterwards {
-            ~HideAfterwards() { HideWaitForm(); }
-        } hide;
-        if (showWait) {
-            ShowWaitForm();
-        }
-        body();
+        ThenHideWaitForm([&] {
+            if (showWait) {
+                ShowWaitForm();
+            }
+            body();
+        });
     });
 }
 
@@ -381,11 +388,10 @@ void TScreen1Form::constclick() {
 void TScreen1Form::Testclick() {
     // The integration test works on fixed problems, not on the model state.
     GuardHandler([] {
-        struct HideAfterwards {
-            ~HideAfterwards() { HideWaitForm(); }
-        } hide;
-        ShowWaitForm();
-        StartIntegrationTest();
+        ThenHideWaitForm([] {
+            ShowWaitForm();
+            StartIntegrationTest();
+        });
     });
 }
 
