@@ -243,7 +243,8 @@ void TForm2::SaveAs1Click() {
 void TForm2::Print1Click() {
     GuardHandler([this] {
         if (PrintDlg1 != nullptr) {
-            PrintDlg1->Open(Picture());
+            // OK prints the plot on view then: a run may replace it while the dialog is open.
+            PrintDlg1->Open([this] { return Picture(); });
         }
     });
 }

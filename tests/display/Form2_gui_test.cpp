@@ -327,11 +327,12 @@ class FakePrinter : public Printer {
     int PageWidth() override { return 2400; }
     int PageHeight() override { return 3300; }
     void BeginDoc() override {}
-    void DrawImage(const QRect&, const QImage&) override {}
+    void DrawImage(const QRect&, const QImage& image) override { drawn = image; }
     void EndDoc() override {}
     void AbortDoc() override {}
 
     bool missing = false;
+    QImage drawn;
 
   private:
     PrintOrientation orientation_ = PrintOrientation::Landscape;
@@ -378,6 +379,16 @@ TEST_F(Form2PrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
     script.ExpectError("No printer");
     form.Print1Click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The main screen stays usable while the options are open: OK prints the plot on view then.
+TEST_F(Form2PrintTest, OkPrintsThePlotOnViewWhenPressed) {
+    RunPreset(kSingleDosePreset);
+    form.Print1Click();
+    RunPreset(kInfusionPresets[4]);
+    const QImage now = form.Picture();
+    dialog.okbuttonClick();
+    EXPECT_EQ(now, device.drawn);
 }
 
 }  // namespace
