@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <vector>
 
 #include "integrate/Integrate.h"
@@ -92,13 +93,16 @@ void RungeKutta(int16_t N, double tStart, double tEnd, TStateVector y0, TDerivFu
     }
 
     // ExtractRows: walk the stack from the newest state down; row j keeps the earliest state
-    // at or after step j * Intervals / Results.
+    // at or after step j * Intervals / Results. The quotients j / Results and c / Intervals
+    // are compared as the products j * Intervals and c * Results: two correctly rounded
+    // quotients of equal fractions are equal, and unequal fractions with these small
+    // denominators lie much further apart than any rounding, so the outcome is the same.
     TStateVector hold{};
     int c = Intervals;
     for (int j = Results; j >= 0; --j) {
         hold = stack.PopState();
         --c;
-        while (c >= 0 && static_cast<double>(j) / Results <= static_cast<double>(c) / Intervals) {
+        while (c >= 0 && int64_t{j} * Intervals <= int64_t{c} * Results) {
             hold = stack.PopState();
             --c;
         }
