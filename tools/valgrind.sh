@@ -57,13 +57,23 @@ for k in "${!pids[@]}"; do
         tail -n 200 "$logs/${names[$k]}.log"
     fi
 done
+# The sum of the numbers in field $2 of the lines of the logs $3... matching the pattern $1.
+sum() {
+    local pattern=$1 field=$2
+    shift 2
+    cat "$@" | { grep -oE "$pattern" || true; } | awk -v f="$field" '{s += $f} END {print s + 0}'
+}
+passed=0
+failed_tests=0
 for program in core_tests gui_tests; do
-    tests=$(cat "$logs/$program"-*.log | grep -oE '^\[  PASSED  \] [0-9]+' |
-            awk '{s += $4} END {print s + 0}')
-    errors=$(cat "$logs/$program"-*.log | grep -oE 'ERROR SUMMARY: [0-9]+' |
-             awk '{s += $3} END {print s + 0}')
+    tests=$(sum '^\[  PASSED  \] [0-9]+' 4 "$logs/$program"-*.log)
+    failures=$(sum '^ *[0-9]+ FAILED TESTS?$' 1 "$logs/$program"-*.log)
+    errors=$(sum 'ERROR SUMMARY: [0-9]+' 3 "$logs/$program"-*.log)
     echo "valgrind: $program, $tests tests passed in $shards shards, $errors memcheck errors"
+    passed=$((passed + tests))
+    failed_tests=$((failed_tests + failures))
 done
 grep -q '^tenavex-startup:' "$logs/tenavex.log" || { echo "valgrind: tenavex did not start"; failed=1; }
-echo "valgrind: tenavex start-up and close, $(grep -oE 'ERROR SUMMARY: [0-9]+' "$logs/tenavex.log" | awk '{print $3}') memcheck errors"
+echo "valgrind: tenavex start-up and close, $(sum 'ERROR SUMMARY: [0-9]+' 3 "$logs/tenavex.log") memcheck errors"
+echo "valgrind: $passed passed, $failed_tests failed"
 exit $failed
