@@ -31,7 +31,9 @@ server=""
 cleanup() { [ -z "$server" ] || kill "$server" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ "$platform" = xcb ]; then
-    display=:$(( 90 + RANDOM % 100 ))
+    number=$(( 90 + RANDOM % 100 ))
+    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    display=:$number
     Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     server=$!
     for _ in $(seq 50); do
