@@ -4,11 +4,9 @@
 // the README's performance section.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 
+#include "BenchApplication.h"
 #include "display/Form2.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
@@ -21,19 +19,8 @@
 
 namespace {
 
-// One application object for the whole benchmark program, whichever benchmark makes it;
-// Qt's offscreen platform unless told otherwise.
 TForm2& Window() {
-    static std::unique_ptr<QApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        static int argc = 1;
-        static char name[] = "tenavex_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
+    EnsureBenchApplication();
     static TForm2 window;
     return window;
 }
