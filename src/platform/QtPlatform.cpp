@@ -33,10 +33,10 @@ int ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
 FileChoice ShowFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(Owner(), Text(request.title), QDir::currentPath());
     dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setFileMode(QFileDialog::AnyFile);
+    // Both dialogs take any name typed in, also one that does not exist: the open dialog's
+    // callers say themselves when the file is not there.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
     const QStringList filters = QtNameFilters(request.filter);

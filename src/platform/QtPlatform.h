@@ -23,8 +23,9 @@ class QtPlatform : public Platform {
     bool Confirm(const std::string& text) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
-    // Both dialogs start in the current directory with the initial name filled in. The save
-    // dialog adds no extension and replaces an existing file without asking.
+    // Both dialogs start in the current directory with the initial name filled in and take
+    // a name that does not exist. The save dialog adds no extension and replaces an existing
+    // file without asking.
     FileChoice OpenFileDialog(const FileDialogRequest& request) override;
     FileChoice SaveFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const std::string& helpFile, const std::string& context) override;

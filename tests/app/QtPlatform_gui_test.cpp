@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -112,6 +113,28 @@ TEST_F(QtPlatformTest, FileDialogsArePreparedFromTheRequest) {
     const FileChoice chosen = qt.SaveFileDialog(request);
     EXPECT_TRUE(chosen.ok);
     EXPECT_EQ(chosen.name, QDir::current().absoluteFilePath("QUORVANE.INI").toStdString());
+}
+
+TEST_F(QtPlatformTest, TheOpenDialogTakesANameThatDoesNotExist) {
+    // The caller reports the missing file itself, so the dialog must let the name through.
+    const QString missing = QDir::current().absoluteFilePath("no-such-file-here.ini");
+    ASSERT_FALSE(QFileInfo::exists(missing));
+    SetModalHook([&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        // A dialog that insists on an existing file would stop OK with a message box of its
+        // own, which no hook can answer.
+        EXPECT_EQ(files.fileMode(), QFileDialog::AnyFile);
+        if (files.fileMode() != QFileDialog::AnyFile) {
+            return int(QDialog::Rejected);
+        }
+        files.selectFile(missing);
+        dialog.accept();  // reaches the file dialog's own check of the name
+        return files.result();
+    });
+    const FileChoice chosen = qt.OpenFileDialog(
+        {"INI files (*.ini)|*.ini|All files|*.*", "Open INI file", "QUORVANE.INI"});
+    EXPECT_TRUE(chosen.ok);
+    EXPECT_EQ(chosen.name, QDir::toNativeSeparators(missing).toStdString());
 }
 
 }  // namespace
