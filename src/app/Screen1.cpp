@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,6 +152,9 @@ void TScreen1Form::BuildControls() {
     BitBtn2 = NewButton("&WARNING !!", {16, 376, 129, 33}, client, "BitBtn2");
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     BitBtn2->setToolTip("displays clinical warning");
+    // The menu bar's "&WARNING !!" takes Alt+W and does the same; with both claiming the
+    // key, Qt would only move the focus to the button on every other press.
+    BitBtn2->setShortcut(QKeySequence());
     HelpButton = NewButton("&Help", {224, 376, 129, 33}, client, "HelpButton");
     HelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     HelpButton->setToolTip("displays help");

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
+#include <map>
 
 #include "app/Screen1.h"
 #include "app/ShellFixture.h"
@@ -174,6 +175,28 @@ TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
     }
     EXPECT_EQ(top.back()->menu(), nullptr);
     EXPECT_EQ(screen->MenuItem("WARNING1Click"), top.back());
+}
+
+TEST_F(Screen1Test, EveryAltKeyBelongsToOneControl) {
+    // Two claims of the same key make Qt's presses alternate between them, the first only
+    // moving the focus.
+    std::map<QString, QString> owners;
+    const auto claim = [&](const QKeySequence& key, const QString& owner) {
+        if (key.isEmpty()) {
+            return;
+        }
+        const auto [at, fresh] = owners.emplace(key.toString(), owner);
+        EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << at->second.toStdString()
+                           << " and " << owner.toStdString();
+    };
+    for (QAction* item : screen->menuBar()->actions()) {
+        claim(QKeySequence::mnemonic(item->text()), "menu " + item->text());
+    }
+    for (auto* button : screen->findChildren<QAbstractButton*>()) {
+        claim(button->shortcut(), button->objectName());
+    }
+    // The warning stays on Alt+W, through the menu bar.
+    EXPECT_EQ(owners[QKeySequence::mnemonic("&WARNING !!").toString()], "menu &WARNING !!");
 }
 
 TEST_F(Screen1Test, BuiltInSetsAreLoadedAndShownFromButtonAndMenu) {
