@@ -35,9 +35,9 @@ QLabel* NewTitleLabel(const QString& text, int pixelHeight, const QRect& geometr
     return label;
 }
 
-QFrame* NewBevel(const QRect& geometry, QWidget* parent) {
+QFrame* NewBevel(BevelShape shape, const QRect& geometry, QWidget* parent) {
     auto* bevel = new QFrame(parent);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setFrameStyle((shape == BevelShape::Box ? QFrame::Panel : QFrame::Box) | QFrame::Sunken);
     bevel->setGeometry(geometry);
     return bevel;
 }

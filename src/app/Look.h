@@ -17,8 +17,9 @@ QFont ShellFont(const char* family, int pixelHeight, bool bold);
 
 // A title label: white background, maroon bold italic serif of the given pixel height.
 QLabel* NewTitleLabel(const QString& text, int pixelHeight, const QRect& geometry, QWidget* parent);
-// A lowered box.
-QFrame* NewBevel(const QRect& geometry, QWidget* parent);
+// The two bevels: a lowered box (one sunken line) and a frame (an etched groove).
+enum class BevelShape { Box, Frame };
+QFrame* NewBevel(BevelShape shape, const QRect& geometry, QWidget* parent);
 // A group box whose caption sits on its top line, so that the places of the controls
 // inside it count from the group box's top edge.
 QGroupBox* NewGroup(const QString& caption, const QRect& geometry, QWidget* parent,

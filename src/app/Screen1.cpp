@@ -106,7 +106,7 @@ void TScreen1Form::BuildControls() {
     client->setMinimumSize(640, 426);
     setCentralWidget(client);
 
-    NewBevel({16, 0, 561, 89}, client)->setObjectName("Bevel2");
+    NewBevel(BevelShape::Box, {16, 0, 561, 89}, client)->setObjectName("Bevel2");
     Label1 = NewTitleLabel("Tenavex.", 37, {24, 8, 545, 41}, client);
     Label1->setObjectName("Label1");
     Label2 = NewTitleLabel(kSubtitle, 21, {24, 56, 545, 25}, client);

@@ -34,12 +34,12 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
-    NewBevel({8, 8, 609, 105}, this)->setObjectName("Bevel2");
+    NewBevel(BevelShape::Box, {8, 8, 609, 105}, this)->setObjectName("Bevel2");
     Label1 = NewTitleLabel("Tenavex.", 37, {16, 16, 593, 49}, this);
     Label1->setObjectName("Label1");
     Label2 = NewTitleLabel(kSubtitle, 21, {16, 72, 593, 33}, this);
     Label2->setObjectName("Label2");
-    NewBevel({8, 120, 609, 233}, this)->setObjectName("Bevel1");
+    NewBevel(BevelShape::Frame, {8, 120, 609, 233}, this)->setObjectName("Bevel1");
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");

@@ -59,7 +59,9 @@ TEST_F(Screen1Test, EveryControlHasItsPlaceCaptionAndHint) {
         const char* hint;
     };
     const Control controls[] = {
+        {"Bevel2", {16, 0, 561, 89}, "", ""},
         {"Label1", {24, 8, 545, 41}, "Tenavex.", ""},
+        {"Label2", {24, 56, 545, 25}, kSubtitle, ""},
         {"GroupBoxmodel", {16, 96, 377, 113}, "Integration Constants", ""},
         {"Defaultbutton", {16, 24, 129, 17}, "Default ( Hull )", "sets default data set"},
         {"AlternateButton", {16, 48, 137, 17}, "Alternate ( Hull )", "sets alternate data set"},
@@ -103,6 +105,8 @@ TEST_F(Screen1Test, EveryControlHasItsPlaceCaptionAndHint) {
         EXPECT_EQ(caption.toStdString(), c.caption) << c.name;
         EXPECT_EQ(widget->toolTip().toStdString(), c.hint) << c.name;
     }
+    // The bevel round the title lines is a lowered box.
+    EXPECT_EQ(screen->findChild<QFrame*>("Bevel2")->frameStyle(), QFrame::Panel | QFrame::Sunken);
 }
 
 // Every caption fits its control in the fonts of this machine.

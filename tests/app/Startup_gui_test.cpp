@@ -125,6 +125,32 @@ TEST_F(StartupTest, TheWarningHoldsItsSeventeenLinesExactly) {
     EXPECT_TRUE(BtnBottomDlg->Memo1->isReadOnly());
 }
 
+TEST_F(StartupTest, TheWarningsControlsHaveTheirPlaces) {
+    struct Control {
+        const char* name;
+        QRect geometry;
+    };
+    const Control controls[] = {
+        {"Bevel2", {8, 8, 609, 105}},     {"Label1", {16, 16, 593, 49}},
+        {"Label2", {16, 72, 593, 33}},    {"Bevel1", {8, 120, 609, 233}},
+        {"Memo1", {16, 128, 593, 185}},   {"OKBtn", {368, 316, 113, 27}},
+        {"HelpBtn", {488, 316, 121, 27}},
+    };
+    for (const auto& c : controls) {
+        auto* widget = BtnBottomDlg->findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+    }
+    // A lowered box round the title lines, an etched frame round the text and the buttons.
+    EXPECT_EQ(BtnBottomDlg->findChild<QFrame*>("Bevel2")->frameStyle(),
+              QFrame::Panel | QFrame::Sunken);
+    EXPECT_EQ(BtnBottomDlg->findChild<QFrame*>("Bevel1")->frameStyle(),
+              QFrame::Box | QFrame::Sunken);
+    EXPECT_EQ(BtnBottomDlg->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(BtnBottomDlg->font().bold());
+    EXPECT_EQ(BtnBottomDlg->font().pixelSize(), 11);
+}
+
 TEST_F(StartupTest, TheWarningOpensWithAgreeFocusedAndDefault) {
     EXPECT_EQ(BtnBottomDlg->windowTitle(), "WARNING - Read this first !!");
     EXPECT_EQ(BtnBottomDlg->size(), QSize(636, 366));
