@@ -363,8 +363,11 @@ TEST_F(Screen1Test, EveryRunOfTheMenuReachesItsProtocol) {
         {"inf_2Click", 5},  {"inf_3Click", 6}, {"inf_4Click", 7}, {"inf_5Click", 8}};
     for (const auto& [handler, protocol] : items) {
         probe.protocols.clear();
+        probe.waitShowing.clear();
         screen->MenuItem(handler)->trigger();
         EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol}) << handler;
+        // Shown through the whole hand-over, hidden once the Display window shows the result.
+        EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true})) << handler;
         EXPECT_FALSE(WaitForm->isVisible()) << handler;
     }
 }
@@ -406,10 +409,35 @@ TEST_F(Screen1Test, CustomDosingHidesTheWaitFormAfterItsRun) {
     EXPECT_FALSE(WaitForm->isVisible());
 }
 
-TEST_F(Screen1Test, TestRoutinesShowTheTestScreen) {
-    screen->Testbutton->click();
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_FALSE(WaitForm->isVisible());
+TEST_F(Screen1Test, TestRoutinesShowTheTestScreenBehindTheWaitForm) {
+    // Notes each showing and hiding of the wait form with whether the test screen was up.
+    struct NotingWait : WaitIndicator {
+        void ShowWaitForm() override {
+            notes.push_back(Form1->isVisible() ? "show after" : "show before");
+            WaitForm->ShowWaitForm();
+        }
+        void HideWaitForm() override {
+            notes.push_back(Form1->isVisible() ? "hide after" : "hide before");
+            WaitForm->HideWaitForm();
+        }
+        std::vector<std::string> notes;
+    } noting;
+    SetWaitIndicator(&noting);
+    for (const auto& start :
+         {std::function<void()>([&] { screen->Testbutton->click(); }),
+          std::function<void()>([&] { Press(screen->Testbutton, Qt::Key_Return); }),
+          std::function<void()>([&] { screen->MenuItem("Testclick")->trigger(); })}) {
+        Form1->hide();
+        noting.notes.clear();
+        start();
+        EXPECT_TRUE(Form1->isVisible());
+        EXPECT_FALSE(WaitForm->isVisible());
+        ASSERT_FALSE(noting.notes.empty());
+        EXPECT_EQ(noting.notes.front(), "show before");
+        EXPECT_EQ(std::count(noting.notes.begin(), noting.notes.end(), "show before"), 1);
+        EXPECT_EQ(noting.notes.back(), "hide after");
+    }
+    SetWaitIndicator(WaitForm);
 }
 
 TEST_F(Screen1Test, HelpContentsAboutAndWarning) {
