@@ -92,7 +92,24 @@ TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
 TScreen1Form::~TScreen1Form() = default;
 
 void TScreen1Form::Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    if (qobject_cast<QRadioButton*>(button) != nullptr) {
+        // A radio button acts when a click checks it, and again on a double click. A single
+        // click on the button already checked changes nothing and does nothing: it must not
+        // ask for the Custom file again and replace values edited since.
+        connect(button, &QAbstractButton::pressed, this,
+                [this, button] { pressedWhileChecked_ = button->isChecked() ? button : nullptr; });
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+            const bool unchanged = pressedWhileChecked_ == button;
+            const bool doubleClick = doubleClicked_ == button;
+            pressedWhileChecked_ = nullptr;
+            doubleClicked_ = nullptr;
+            if (!unchanged || doubleClick) {
+                (this->*handler)();
+            }
+        });
+    } else {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    }
     if (onEnter) {
         enterActions_.emplace_back(button, handler);
     }
@@ -190,7 +207,7 @@ void TScreen1Form::BuildControls() {
     connect(Exit1, &QPushButton::clicked, this, &QWidget::close);
 
     // Every control with a key handler sees its keys first; CustomButton, logON and logOFF
-    // have one too but pass Enter on.
+    // have one too but pass Enter on. The filter also notes double clicks on radio buttons.
     for (QWidget* control : std::initializer_list<QWidget*>{
              Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton, logON, logOFF,
              onebutton, twobutton, Multibutton, Inf1button, Inf2Button, inf3button, inf4Button,
@@ -431,6 +448,9 @@ bool TScreen1Form::return2key(QObject* sender, int key) {
 bool TScreen1Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         return return2key(watched, static_cast<QKeyEvent*>(event)->key());
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        doubleClicked_ = watched;  // the click that follows runs the handler again
     }
     return QMainWindow::eventFilter(watched, event);
 }

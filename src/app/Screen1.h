@@ -127,6 +127,10 @@ class TScreen1Form : public QMainWindow {
     // nothing.
     std::vector<std::pair<QObject*, void (TScreen1Form::*)()>> enterActions_;
     std::map<std::string, QAction*> menuItems_;
+    // The radio button last pressed while it was already checked, and the one last
+    // double-clicked: a click of the first alone does nothing.
+    QObject* pressedWhileChecked_ = nullptr;
+    QObject* doubleClicked_ = nullptr;
 };
 
 extern TScreen1Form* Screen1Form;  // the one instance, created first at start-up

@@ -42,6 +42,20 @@ class Screen1Test : public ShellTest {
         QCoreApplication::sendEvent(control, &up);
     }
 
+    // Presses, releases, double-clicks and releases the mouse on a control, as a double click
+    // does.
+    static void DoubleClick(QWidget* control) {
+        const QPointF at = control->rect().center();
+        const QPointF global = control->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(control, &event);
+        }
+    }
+
     void ExpectCustomCancelled() {
         script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName},
                                 {false, kIniDefaultName});
@@ -500,17 +514,37 @@ TEST_F(Screen1Test, ADoubleClickOnASetButtonRunsItsHandlerAgain) {
     // Each run of the Custom handler asks for a file.
     ExpectCustomCancelled();
     ExpectCustomCancelled();
-    QRadioButton* radio = screen->CustomButton;
-    const QPointF at = radio->rect().center();
-    const QPointF global = radio->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(radio, &event);
-    }
-    EXPECT_TRUE(radio->isChecked());
+    DoubleClick(screen->CustomButton);
+    EXPECT_TRUE(screen->CustomButton->isChecked());
+    EXPECT_TRUE(script.Done());
+
+    // On the button already checked, only the double click acts.
+    ExpectCustomCancelled();
+    DoubleClick(screen->CustomButton);
+}
+
+TEST_F(Screen1Test, AClickOnTheSetAlreadyCheckedKeepsItsValues) {
+    const std::string file = WriteFile("mine.ini", "[constants]\nv1=3.5\n");
+    script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName}, {true, file});
+    screen->CustomButton->click();
+    ASSERT_DOUBLE_EQ(v1, 3.5);
+    v1 = 4.25;  // edited in the constants editor, not saved yet
+    // No second file dialog, and the edit stays.
+    screen->CustomButton->click();
+    EXPECT_DOUBLE_EQ(v1, 4.25);
+    EXPECT_TRUE(screen->CustomButton->isChecked());
+    EXPECT_EQ(screen->viewButton->text(), "View/Edit");
+
+    screen->MaratheButton->click();
+    dose = 1;
+    screen->MaratheButton->click();
+    EXPECT_EQ(dose, 1);
+    // Enter and the menu item choose the set again whichever button is checked.
+    Press(screen->MaratheButton, Qt::Key_Return);
+    EXPECT_EQ(dose, 42);
+    dose = 1;
+    screen->MenuItem("Marathe1Click")->trigger();
+    EXPECT_EQ(dose, 42);
 }
 
 TEST_F(Screen1Test, TheExitButtonClosesTheMainScreen) {
