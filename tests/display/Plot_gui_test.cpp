@@ -3,11 +3,14 @@
 // leave out, the texts, and drawing far outside the picture.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "display/Plot.h"
 #include "model/TrainOfFour.h"
@@ -153,6 +156,16 @@ TEST_F(PlotTest, ConcentrationsAboveThePictureNeverFail) {
             }
         }
     }
+    // The test plot takes the same care with its series.
+    for (double v : {1e300, -1e300, inf, -inf, nan}) {
+        SCOPED_TRACE(v);
+        TResultSeries series;
+        series.plasma.fill(v);
+        series.deep.fill(-v);
+        series.last_index = 120;
+        canvas.NewPicture(kWidth, kHeight);
+        DrawTestPlot(canvas, &series);
+    }
     // 30 mg/l lies 80 pixels above the top: the plasma curve is cut off there, and its first
     // segment rises from 1 mg/l at x = 41 through the whole picture.
     auto high = ConstantTable(30, 0, 0);
@@ -272,6 +285,24 @@ TEST_F(PlotTest, CurvesSpanRowZeroToRow1200) {
     EXPECT_EQ(Pixel(image, 39, 119), kBlack);  // the axis left of the first segment
 }
 
+TEST_F(PlotTest, SegmentKEndsAtRow3K) {
+    // Only the rows 0, 3, .., 1200 hold a rising concentration, 0.4 pixels per segment (never
+    // an exact half); every other row holds 0, which would show as a drop if it were read.
+    // The deep curve lies above the picture.
+    auto table = ConstantTable(0, 30, 0);
+    for (int r = 0; r <= 1200; r += 3) {
+        table->at(r)[kC1] = r / 75.0;
+    }
+    const QImage& image = Draw(*table, {4, false, false});
+    const auto row = [](int k) { return 220 - RoundPixel(0.4L * k); };
+    for (int k = 1; k <= 400; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(Pixel(image, 41 + k, row(k)), kBlue);
+        ASSERT_NE(Pixel(image, 41 + k, row(k) + 1), kBlue);
+    }
+    EXPECT_EQ(RowsOf(image, 441, 0, kHeight - 1, kBlue), (std::set<int>{59, 60}));  // 16 mg/l
+}
+
 TEST_F(PlotTest, TrainOfFourFollowsTheEffectSiteOnlyWithTheEffectCompartment) {
     // The deep compartment is empty (100 %), the effect site far above any block (0 %).
     auto table = ConstantTable(0, 0, 5);
@@ -379,6 +410,85 @@ TEST_F(PlotTest, LegendAndScaleTextsInTheirColours) {
     EXPECT_FALSE(HasColour(Axes({0, false, false}), kWholePicture, kMaroon));
 }
 
+// Every text of the plot, compared pixel by pixel with the same text written alone at its
+// place in its colour.
+struct PlacedText {
+    int x;
+    int y;
+    const char* text;
+    QRgb colour;
+};
+
+void ExpectTexts(const QImage& image, const std::vector<PlacedText>& texts) {
+    const QFontMetrics metrics(PlotFont());
+    for (const PlacedText& t : texts) {
+        SCOPED_TRACE(t.text);
+        TPlotCanvas alone;
+        alone.NewPicture(kWidth, kHeight);
+        alone.SetFontColour(t.colour);
+        alone.TextOut(t.x, t.y, t.text);
+        const QRect cell(t.x, t.y, metrics.horizontalAdvance(QString::fromUtf8(t.text)),
+                         metrics.height());
+        EXPECT_EQ(image.copy(cell), alone.Image().copy(cell));
+        EXPECT_TRUE(HasColour(image, cell, t.colour));
+    }
+}
+
+TEST_F(PlotTest, EveryTextAtItsPlaceInItsColour) {
+    const std::vector<PlacedText> common = {
+        {40, 10, "Plot of Atracurium concentration ( mg / l ) versus time ( min )", kBlack},
+        {100, 310, "Plasma", kBlue},
+        {100, 330, "Deep", kGreen},
+        {300, 310, "ED", kRed},
+        {320, 315, "95", kRed},
+        {300, 330, "2 * Cp50", kOlive},
+        {356, 325, "ss", kOlive},
+        {40, 40, "Concentration( mg / l )", kBlack},
+        {20, 60, "15", kBlack},
+        {20, 110, "10", kBlack},
+        {20, 160, " 5", kBlack},
+        {20, 210, " 0", kBlack},
+        {35, 240, " 0", kBlack},
+        {99, 240, "20", kBlack},
+        {165, 240, "40", kBlack},
+        {229, 240, "60", kBlack},
+        {293, 240, "80", kBlack},
+        {356, 240, "100", kBlack},
+        {420, 240, "120", kBlack},
+        {390, 255, "minutes", kBlack},
+    };
+    const std::vector<PlacedText> trainOfFour = {{300, 350, "Train of 4", kMagenta},
+                                                 {450, 40, "Train of 4", kBlack},
+                                                 {450, 60, "100%", kBlack}};
+    const std::vector<PlacedText> linear = {{450, 135, "50%", kBlack}, {450, 210, "0%", kBlack}};
+    const std::vector<PlacedText> logarithmic = {{450, 210, "1%", kBlack},
+                                                 {450, 135, "10%", kBlack}};
+    const std::vector<PlacedText> effect = {{100, 350, "Effect", kMaroon}};
+    const auto join = [](std::initializer_list<std::vector<PlacedText>> parts) {
+        std::vector<PlacedText> all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    {
+        SCOPED_TRACE("Hull, linear");
+        ExpectTexts(Axes({0, false, false}), join({common, trainOfFour, linear}));
+    }
+    {
+        SCOPED_TRACE("Hull, logarithmic");
+        ExpectTexts(Axes({2, true, false}), join({common, trainOfFour, logarithmic}));
+    }
+    {
+        SCOPED_TRACE("Marathe with the effect site");
+        ExpectTexts(Axes({3, false, true}), join({common, trainOfFour, linear, effect}));
+    }
+    {
+        SCOPED_TRACE("Custom with the effect site");
+        ExpectTexts(Axes({4, false, true}), join({common, effect}));
+    }
+}
+
 TEST_F(PlotTest, TestPlotOfTheFirstTwoSeries) {
     TResultSeries series;
     for (int i = 0; i <= 100; ++i) {
@@ -399,6 +509,18 @@ TEST_F(PlotTest, TestPlotOfTheFirstTwoSeries) {
     // No reference levels, legend or protocol line.
     EXPECT_FALSE(HasColour(image, kWholePicture, kOlive));
     EXPECT_FALSE(HasColour(image, QRect(0, 285, kWidth, kHeight - 285), kBlack));
+
+    ExpectTexts(image, {{100, 10, "Plot of e^x ( green ) and e^(-x)( red )", kBlack},
+                        {2, 10, "3.0", kBlack},
+                        {2, 50, "2.5", kBlack},
+                        {2, 90, "2.0", kBlack},
+                        {2, 130, "1.5", kBlack},
+                        {2, 170, "1.0", kBlack},
+                        {2, 210, "0.5", kBlack},
+                        {2, 250, "0.0", kBlack},
+                        {40, 270, "0", kBlack},
+                        {440, 270, "1", kBlack},
+                        {240, 270, "0.5", kBlack}});
 
     canvas.NewPicture(kWidth, kHeight);
     DrawTestPlot(canvas, nullptr);  // without a series: axes and labels only
