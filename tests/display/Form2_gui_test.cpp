@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,23 @@ TEST_F(Form2Test, CloseLeadsBackToWhereThePlotCameFrom) {
         EXPECT_EQ(shown, std::vector<std::string>{c.next});
         EXPECT_EQ(RateSeries == nullptr, c.releasesRates);
     }
+}
+
+TEST_F(Form2Test, CloseButtonAndMenuItemCloseThePlot) {
+    const auto closeWith = [this](const std::function<void()>& click) {
+        shown.clear();
+        NewRateSeries();
+        form.Init();
+        form.graph(kCustomProtocol, std::make_unique<TResultTable>());
+        form.ShowDisplay();
+        EXPECT_TRUE(form.isMaximized());
+        click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(RateSeries, nullptr);
+        EXPECT_EQ(shown, std::vector<std::string>{"main"});
+    };
+    closeWith([this] { Child<QPushButton>("BitBtn2")->click(); });
+    closeWith([this] { Child<QAction>("Close2")->trigger(); });
 }
 
 TEST_F(Form2Test, TitleBarCloseActsAsTheCloseButton) {
