@@ -36,7 +36,10 @@ FileChoice ShowFileDialog(const FileDialogRequest& request, QFileDialog::AcceptM
     // Both dialogs take any name typed in, also one that does not exist: the open dialog's
     // callers say themselves when the file is not there.
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (mode == QFileDialog::AcceptSave) {
+    if (mode == QFileDialog::AcceptOpen) {
+        // Native open dialogs (GTK, the desktop portal) insist on an existing file.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    } else {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
     const QStringList filters = QtNameFilters(request.filter);

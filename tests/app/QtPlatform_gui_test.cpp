@@ -124,6 +124,7 @@ TEST_F(QtPlatformTest, TheOpenDialogTakesANameThatDoesNotExist) {
         // A dialog that insists on an existing file would stop OK with a message box of its
         // own, which no hook can answer.
         EXPECT_EQ(files.fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
         if (files.fileMode() != QFileDialog::AnyFile) {
             return int(QDialog::Rejected);
         }
