@@ -31,8 +31,8 @@ constexpr QRgb kOlive = qRgb(128, 128, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 
 // A real as a pixel coordinate: the nearest integer, exact halves to the even neighbour.
-// Values beyond any picture (infinities and NaN included) become a coordinate far above or
-// left of it, so that they are clipped rather than overflow.
+// Values beyond +-2^30 (infinities included) become +-2^30 and NaN becomes -2^30: far outside
+// any picture, so that they are clipped, with room left for the arithmetic around them.
 int RoundPixel(long double value);
 
 // ln(x) / ln(10).
