@@ -182,6 +182,22 @@ TEST_F(StartupTest, TheWarningOpensWithAgreeFocusedAndDefault) {
     EXPECT_EQ(BtnBottomDlg->result(), QDialog::Accepted);
 }
 
+TEST_F(StartupTest, TheWarningShownAgainOpensWithAgreeFocused) {
+    StartAgreed();
+    std::vector<QWidget*> focused;
+    SetModalHook([&](QDialog& dialog) {
+        dialog.show();
+        focused.push_back(dialog.focusWidget());
+        BtnBottomDlg->HelpBtn->setFocus();  // left on Help this time
+        BtnBottomDlg->OKBtn->click();
+        return dialog.result();
+    });
+    Screen1Form->WARNING1Click();
+    Screen1Form->WARNING1Click();
+    EXPECT_EQ(focused, std::vector<QWidget*>(2, BtnBottomDlg->OKBtn));
+    EXPECT_TRUE(BtnBottomDlg->OKBtn->isDefault());
+}
+
 TEST_F(StartupTest, HelpOnTheWarningShowsAboutAndLeavesItOpen) {
     script.ExpectHelp("QUORVANE.HLP", "about");
     bool openAfterHelp = false;
