@@ -324,6 +324,11 @@ TEST_F(Screen1Test, EnterOnADosingButtonRunsItOnce) {
         Press(button, Qt::Key_Return);
         EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol})
             << button->objectName().toStdString();
+        // A click does the same.
+        probe.protocols.clear();
+        button->click();
+        EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol})
+            << button->objectName().toStdString();
     }
     probe.protocols.clear();
     Press(screen->twobutton, Qt::Key_Enter);  // the keypad's Enter as well
