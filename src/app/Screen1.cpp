@@ -92,24 +92,28 @@ TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
 TScreen1Form::~TScreen1Form() = default;
 
 void TScreen1Form::Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter) {
-    if (qobject_cast<QRadioButton*>(button) != nullptr) {
-        // A radio button acts when a click checks it, and again on a double click. A single
-        // click on the button already checked changes nothing and does nothing: it must not
-        // ask for the Custom file again and replace values edited since.
-        connect(button, &QAbstractButton::pressed, this,
-                [this, button] { pressedWhileChecked_ = button->isChecked() ? button : nullptr; });
-        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
-            const bool unchanged = pressedWhileChecked_ == button;
-            const bool doubleClick = doubleClicked_ == button;
-            pressedWhileChecked_ = nullptr;
-            doubleClicked_ = nullptr;
-            if (!unchanged || doubleClick) {
-                (this->*handler)();
-            }
-        });
-    } else {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    if (onEnter) {
+        enterActions_.emplace_back(button, handler);
     }
+}
+
+void TScreen1Form::WireSet(QRadioButton* button, void (TScreen1Form::*handler)(), bool onEnter) {
+    // A set's button acts when a click checks it, and again on a double click. A single
+    // click on the button already checked changes nothing and does nothing: it must not ask
+    // for the Custom file again and replace values edited since. (Enter and the menu items
+    // choose the set whichever button is checked.)
+    connect(button, &QAbstractButton::pressed, this,
+            [this, button] { pressedWhileChecked_ = button->isChecked() ? button : nullptr; });
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+        const bool unchanged = pressedWhileChecked_ == button;
+        const bool doubleClick = doubleClicked_ == button;
+        pressedWhileChecked_ = nullptr;
+        doubleClicked_ = nullptr;
+        if (!unchanged || doubleClick) {
+            (this->*handler)();
+        }
+    });
     if (onEnter) {
         enterActions_.emplace_back(button, handler);
     }
@@ -184,10 +188,10 @@ void TScreen1Form::BuildControls() {
         button->setAutoDefault(true);
     }
 
-    Wire(Defaultbutton, &TScreen1Form::DefaultClick, true);
-    Wire(AlternateButton, &TScreen1Form::alternateClick, true);
-    Wire(MaratheButton, &TScreen1Form::StanpumpClick, true);
-    Wire(CustomButton, &TScreen1Form::CustomClick, false);
+    WireSet(Defaultbutton, &TScreen1Form::DefaultClick, true);
+    WireSet(AlternateButton, &TScreen1Form::alternateClick, true);
+    WireSet(MaratheButton, &TScreen1Form::StanpumpClick, true);
+    WireSet(CustomButton, &TScreen1Form::CustomClick, false);
     Wire(viewButton, &TScreen1Form::ViewButtonClick, true);
     Wire(logON, &TScreen1Form::logONClick, false);
     Wire(logOFF, &TScreen1Form::logOFFClick, false);
@@ -207,7 +211,7 @@ void TScreen1Form::BuildControls() {
     connect(Exit1, &QPushButton::clicked, this, &QWidget::close);
 
     // Every control with a key handler sees its keys first; CustomButton, logON and logOFF
-    // have one too but pass Enter on. The filter also notes double clicks on radio buttons.
+    // have one too but pass Enter on. The filter also notes double clicks on the set buttons.
     for (QWidget* control : std::initializer_list<QWidget*>{
              Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton, logON, logOFF,
              onebutton, twobutton, Multibutton, Inf1button, Inf2Button, inf3button, inf4Button,
@@ -450,7 +454,7 @@ bool TScreen1Form::eventFilter(QObject* watched, QEvent* event) {
         return return2key(watched, static_cast<QKeyEvent*>(event)->key());
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        doubleClicked_ = watched;  // the click that follows runs the handler again
+        doubleClicked_ = watched;  // the click that follows runs a set's handler again
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -120,6 +120,9 @@ class TScreen1Form : public QMainWindow {
     // Connects a button's click to a handler and, with onEnter, gives Enter on the button
     // the same handler.
     void Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter);
+    // The same for a parameter set's radio button, whose click acts only when it checks the
+    // button (a double click acts again).
+    void WireSet(QRadioButton* button, void (TScreen1Form::*handler)(), bool onEnter);
     QAction* AddItem(QMenu* menu, const QString& caption, const char* handler,
                      void (TScreen1Form::*action)());
 
@@ -127,7 +130,7 @@ class TScreen1Form : public QMainWindow {
     // nothing.
     std::vector<std::pair<QObject*, void (TScreen1Form::*)()>> enterActions_;
     std::map<std::string, QAction*> menuItems_;
-    // The radio button last pressed while it was already checked, and the one last
+    // The set button last pressed while it was already checked, and the one last
     // double-clicked: a click of the first alone does nothing.
     QObject* pressedWhileChecked_ = nullptr;
     QObject* doubleClicked_ = nullptr;

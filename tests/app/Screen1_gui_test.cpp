@@ -288,6 +288,9 @@ TEST_F(Screen1Test, LeavingCustomEnablesTheScaleWithoutChangingIt) {
     EXPECT_TRUE(screen->logON->isChecked());
     EXPECT_FALSE(screen->logOFF->isChecked());
     EXPECT_EQ(screen->viewButton->text(), "View");
+    // A click on the "On" that is still checked turns the scale on again.
+    screen->logON->click();
+    EXPECT_EQ(logscale, 1);
 }
 
 TEST_F(Screen1Test, TheScaleButtonsAndTheToggle) {
