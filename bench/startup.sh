@@ -24,8 +24,8 @@ else
     bash tools/deps.sh
 fi
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja
-cmake --build "$build" --target tenavex >/dev/null
-program=$build/src/app/tenavex
+cmake --build "$build" --target tenavex-startup-probe >/dev/null
+program=$build/src/app/tenavex-startup-probe  # the program with the probe linked in
 
 server=""
 cleanup() { [ -z "$server" ] || kill "$server" 2>/dev/null || true; }

@@ -85,15 +85,25 @@ if(NOT rc EQUAL 0)
 endif()
 check_program("${prefix}/bin/tenavex")
 
-# The installed program starts, shows its warning and finds its help document in the
-# installed share/tenavex, not in the build tree.
+# The program started from the installed bin folder shows its warning and finds its help
+# document in the installed share/tenavex, not in the build tree. The installed program has
+# no probe, so the build tree's probe program stands in for it at the same place, and goes
+# again afterwards.
 set(ENV{QT_QPA_PLATFORM} offscreen)
 string(TIMESTAMP launch "%s")
 set(ENV{TENAVEX_STARTUP_PROBE} "${launch}")
-execute_process(COMMAND "${prefix}/bin/tenavex" RESULT_VARIABLE rc OUTPUT_VARIABLE probe
+set(stand_in "${prefix}/bin/tenavex-startup-probe")
+file(COPY_FILE "${BUILD_DIR}/src/app/tenavex-startup-probe" "${stand_in}")
+execute_process(COMMAND "${stand_in}" RESULT_VARIABLE rc OUTPUT_VARIABLE probe
                 ERROR_VARIABLE ignored TIMEOUT 60)
+file(REMOVE "${stand_in}")
 if(NOT rc EQUAL 0 OR NOT probe MATCHES "tenavex-startup: [^\n]* help=([^\n]*)")
-    fail("the installed program did not start up (exit ${rc}): ${probe}")
+    fail("the program in the installed bin folder did not start up (exit ${rc}): ${probe}")
+endif()
+# The installed program itself ignores the probe's variable: it reads no environment.
+file(STRINGS "${prefix}/bin/tenavex" probe_names REGEX "TENAVEX_STARTUP_PROBE")
+if(probe_names)
+    fail("the installed program carries the start-up probe")
 endif()
 get_filename_component(expected_help "${prefix}/share/tenavex/tenavex-help.html" REALPATH)
 get_filename_component(found_help "${CMAKE_MATCH_1}" REALPATH)

@@ -9,11 +9,6 @@ include(GNUInstallDirs)
 # the build tree's run path must not reach the installed file.
 set_target_properties(tenavex PROPERTIES INSTALL_RPATH "")
 
-# The start-up benchmark's probe (idle unless TENAVEX_STARTUP_PROBE is set) belongs to the
-# program itself, not to the window library the tests link.
-target_sources(tenavex PRIVATE ${PROJECT_SOURCE_DIR}/src/app/StartupProbe.h
-                               ${PROJECT_SOURCE_DIR}/src/app/StartupProbe.cpp)
-
 install(TARGETS tenavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 bash tools/deps.sh valgrind
 cmake -S . -B "$build" -G Ninja
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests tenavex
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests tenavex-startup-probe
 logs=$build/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -37,7 +37,8 @@ run() {  # program filter shard
 pids=()
 names=()
 # The program itself: start-up to the warning on the screen, then closed the ordinary way.
-TENAVEX_STARTUP_PROBE=$EPOCHREALTIME memcheck "$build/src/app/tenavex" >"$logs/tenavex.log" 2>&1 &
+TENAVEX_STARTUP_PROBE=$EPOCHREALTIME memcheck "$build/src/app/tenavex-startup-probe" \
+    >"$logs/tenavex.log" 2>&1 &
 pids+=($!)
 names+=(tenavex)
 for program in core_tests gui_tests; do

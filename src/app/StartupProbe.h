@@ -1,5 +1,6 @@
-// A measuring aid for the start-up benchmark (bench/startup.sh), linked into the program but
-// idle unless the environment variable TENAVEX_STARTUP_PROBE is set. Its value is the moment
+// A measuring aid for the start-up benchmark (bench/startup.sh), linked only into the build
+// tree's tenavex-startup-probe (the program as installed has no probe), and idle there unless
+// the environment variable TENAVEX_STARTUP_PROBE is set. Its value is the moment
 // the program was launched, in seconds since the epoch with a fraction (bash's
 // $EPOCHREALTIME). Once the warning dialog has been painted and put on the screen, the probe
 // prints one line
