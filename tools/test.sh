@@ -13,7 +13,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
-bash tools/deps.sh python3-dbfread  # dbfread reads back the dBase files in the tests
+# dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
+# inspect the Debian package.
+bash tools/deps.sh python3-dbfread dpkg-dev
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" -j "$(nproc)"
 cd "$build"

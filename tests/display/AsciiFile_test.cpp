@@ -1,6 +1,7 @@
 #include "display/AsciiFile.h"
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ struct LayoutCase {
     const char* header;
     const char* minuteOne;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AsciiLayoutTest : public AsciiFileTest, public ::testing::WithParamInterface<LayoutCase> {};
 

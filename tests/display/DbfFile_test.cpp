@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ struct FieldsCase {
     uint8_t protocol;
     std::vector<std::string> names;
 };
+void PrintTo(const FieldsCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DbfFieldsTest : public DbfFileTest, public ::testing::WithParamInterface<FieldsCase> {};
 

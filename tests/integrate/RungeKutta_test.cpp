@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 
 #include "integrate/Integrate.h"
 #include "support/TestSupport.h"
@@ -36,6 +37,9 @@ struct ErrorCase {
     int16_t Results, Intervals;
     uint8_t rungeKutta, euler;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The last failing check decides; neither integrator touches the table on a failed check.
 const ErrorCase kErrorCases[] = {
@@ -80,6 +84,9 @@ struct RowCase {
     int16_t Results, Intervals;
     std::vector<int> stepOfRow;  // row j holds the state after this step
 };
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.Results << " results of " << c.Intervals << " intervals";
+}
 
 class RungeKuttaRows : public ::testing::TestWithParam<RowCase> {};
 
