@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tenavex needs to build, test and run, where they are missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core)
 packages+=("$@")
 missing=()

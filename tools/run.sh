@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)" --target tenavex
-exec build/src/app/tenavex "$@"
+exec build/src/app/tenavex
