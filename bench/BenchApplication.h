@@ -1,10 +1,13 @@
 // The one application object that benchmarks of the windows need, whichever benchmark makes
-// it first; Qt's offscreen platform unless told otherwise.
+// it first (Qt's offscreen platform unless told otherwise), and the one Display window they
+// draw into.
 #pragma once
 
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
+
+#include "display/Form2.h"
 
 inline void EnsureBenchApplication() {
     static std::unique_ptr<QApplication> app;
@@ -17,4 +20,10 @@ inline void EnsureBenchApplication() {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
     }
+}
+
+inline TForm2& BenchDisplayWindow() {
+    EnsureBenchApplication();
+    static TForm2 window;
+    return window;
 }

@@ -17,14 +17,8 @@
 
 namespace {
 
-TForm2& Window() {
-    EnsureBenchApplication();
-    static TForm2 window;
-    return window;
-}
-
 void BM_BolusInfusionRunAndPlot(benchmark::State& state) {
-    TForm2& window = Window();
+    TForm2& window = BenchDisplayWindow();
     LoadDataSet(static_cast<uint8_t>(state.range(0)));
     logscale = static_cast<uint8_t>(state.range(1));
     SetResultDisplay(&window);

@@ -19,12 +19,6 @@
 
 namespace {
 
-TForm2& Window() {
-    EnsureBenchApplication();
-    static TForm2 window;
-    return window;
-}
-
 // The custom protocol with the answers' defaults: 0.6 mg/kg with 0.6 mg/kg per hour.
 void RunDefaultCustomProtocol() {
     TProtocolSchedule schedule{};
@@ -34,7 +28,7 @@ void RunDefaultCustomProtocol() {
 }
 
 void RunAndPlot(benchmark::State& state, const std::function<void()>& run) {
-    TForm2& window = Window();
+    TForm2& window = BenchDisplayWindow();
     LoadDataSet(static_cast<uint8_t>(state.range(0)));
     SetResultDisplay(&window);
     for (auto _ : state) {

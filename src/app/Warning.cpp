@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "platform/GuardedClick.h"
 #include "platform/Modal.h"
 #include "platform/Platform.h"
 
@@ -68,9 +69,8 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     setTabOrder(OKBtn, HelpBtn);
     setTabOrder(HelpBtn, Memo1);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { GuardHandler([this] { OKBtnClick(); }); });
-    connect(HelpBtn, &QPushButton::clicked, this,
-            [this] { GuardHandler([this] { HelpBtnClick(); }); });
+    ConnectGuarded(OKBtn, [this] { OKBtnClick(); });
+    ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
 }
 
 TBtnBottomDlg::~TBtnBottomDlg() = default;

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/GuardedClick.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 
@@ -22,16 +23,6 @@ uint8_t PrintScale(int pageWidth, int pageHeight, int imageWidth, int imageHeigh
     const int s = H < W ? H : W;
     return static_cast<uint8_t>(std::clamp(s, 0, 255));
 }
-
-namespace {
-
-template <typename Handler>
-void Guarded(QAbstractButton* button, Handler handler) {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [handler] { GuardHandler(handler); });
-}
-
-}  // namespace
 
 TPrintDlg1::TPrintDlg1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -90,11 +81,11 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
     HelpBtn->setGeometry(168, 128, 73, 33);
     HelpBtn->setToolTip("shows help for saving & printing");
 
-    Guarded(PortraitButton, [this] { PortraitClick(); });
-    Guarded(LandscapeButton, [this] { Landscapeclick(); });
-    Guarded(OKBtn, [this] { okbuttonClick(); });
-    Guarded(CancelBtn, [this] { cancelbuttonClick(); });
-    Guarded(HelpBtn, [this] { HelpBtnClick(); });
+    ConnectGuarded(PortraitButton, [this] { PortraitClick(); });
+    ConnectGuarded(LandscapeButton, [this] { Landscapeclick(); });
+    ConnectGuarded(OKBtn, [this] { okbuttonClick(); });
+    ConnectGuarded(CancelBtn, [this] { cancelbuttonClick(); });
+    ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
 }
 
 TPrintDlg1::~TPrintDlg1() = default;

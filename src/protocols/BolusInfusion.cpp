@@ -5,6 +5,7 @@
 #include "model/Equations.h"
 #include "model/ModelState.h"
 #include "protocols/Handover.h"
+#include "protocols/Pieces.h"
 #include "protocols/ResultSet.h"
 
 void RunBolusInfusion(uint8_t protocol) {
@@ -22,12 +23,7 @@ void RunBolusInfusion(uint8_t protocol) {
     RungeKutta(ModelEquationCount(), 0, 120, y0, ModelDerivs(), 1200, 1200, *table, err);
     ReportIntegrationError(err);
 
-    for (int m = 1; m <= 120; ++m) {
-        series.plasma[m] = (*table)[10 * m][kC1];
-        series.deep[m] = (*table)[10 * m][kC2];
-        series.effect[m] = (*table)[10 * m][kC3];
-    }
-    series.last_index = 120;
+    FillSeriesFromTable(*table, 1, series);
 
     dose = 42;
     inf_rate = 0;

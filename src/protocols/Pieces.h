@@ -1,6 +1,6 @@
-// Helpers of the runs that assemble their 120-minute table from several integrations: only
-// the concentrations of a row are copied (the time element of an assembled table is unset),
-// and the per-minute series is every tenth row.
+// Helpers of the runs: those that assemble their 120-minute table from several integrations
+// copy only the concentrations of a row (the time element of an assembled table is unset),
+// and every run's per-minute series is every tenth row of its table.
 #pragma once
 
 #include "integrate/Integrate.h"

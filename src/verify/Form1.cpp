@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "display/Form2.h"
+#include "platform/GuardedClick.h"
 #include "platform/Platform.h"
 #include "protocols/Handover.h"
 #include "verify/IntTestForm.h"
@@ -41,11 +42,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setGeometry(320, top, 89, 33);
     button->setToolTip(hint);
     return button;
-}
-
-template <typename Handler>
-void OnClick(QPushButton* button, Handler handler) {
-    QObject::connect(button, &QPushButton::clicked, button, [handler] { GuardHandler(handler); });
 }
 
 }  // namespace
@@ -106,9 +102,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BitBtn1 = MakeButton(client, "BitBtn1", "&Close", "Exit this screen", 304);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    OnClick(GraphButton, [this] { GraphButtonClick(); });
-    OnClick(Full_Results, [this] { Full_ResultsClick(); });
-    OnClick(BitBtn1, [this] { BitBtn1Click(); });
+    ConnectGuarded(GraphButton, [this] { GraphButtonClick(); });
+    ConnectGuarded(Full_Results, [this] { Full_ResultsClick(); });
+    ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
 }
 
 TForm1::~TForm1() = default;

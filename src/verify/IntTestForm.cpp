@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "platform/GuardedClick.h"
 #include "platform/Platform.h"
 #include "verify/ModelTestReport.h"
 
@@ -42,8 +43,7 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(520, 336, 105, 33);
     BitBtn1->setToolTip("closes this window");
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { GuardHandler([this] { BitBtn1Click(); }); });
+    ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
 }
 
 TInt_Test::~TInt_Test() = default;
