@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/Form2.h"
+#include "display/ui/DisplayWindow.h"
 
 inline void EnsureBenchApplication() {
     static std::unique_ptr<QApplication> app;

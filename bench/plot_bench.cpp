@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "BenchApplication.h"
-#include "display/Form2.h"
-#include "display/Plot.h"
+#include "display/ui/DisplayWindow.h"
+#include "display/ui/Plot.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

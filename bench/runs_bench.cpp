@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "BenchApplication.h"
-#include "display/Form2.h"
+#include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

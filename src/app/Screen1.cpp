@@ -14,19 +14,19 @@
 #include <QStyle>
 #include <initializer_list>
 
-#include "app/Look.h"
 #include "app/Warning.h"
 #include "model/DataSets.h"
-#include "model/IntConForm.h"
 #include "model/ModelState.h"
+#include "model/ui/ConstantsEditor.h"
 #include "platform/Platform.h"
+#include "platform/qt/Look.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/Usable.h"
-#include "verify/Form1.h"
+#include "verify/ui/IntegrationTestScreen.h"
 
 TScreen1Form* Screen1Form = nullptr;
 

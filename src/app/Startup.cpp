@@ -5,15 +5,15 @@
 #include "app/Screen1.h"
 #include "app/Wait.h"
 #include "app/Warning.h"
-#include "display/Form2.h"
-#include "display/PrintDlg1.h"
+#include "display/ui/DisplayWindow.h"
+#include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
-#include "model/IntConForm.h"
 #include "model/ModelState.h"
-#include "platform/QtPlatform.h"
+#include "model/ui/ConstantsEditor.h"
+#include "platform/qt/QtPlatform.h"
 #include "protocols/Handover.h"
-#include "verify/Form1.h"
-#include "verify/IntTestForm.h"
+#include "verify/ui/IntegrationTestScreen.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 namespace {
 

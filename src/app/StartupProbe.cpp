@@ -12,7 +12,7 @@
 
 #include "app/Screen1.h"
 #include "app/Warning.h"
-#include "platform/HelpViewer.h"
+#include "platform/qt/HelpViewer.h"
 
 namespace {
 

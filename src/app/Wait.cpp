@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QLabel>
 
-#include "app/Look.h"
+#include "platform/qt/Look.h"
 
 TWaitForm* WaitForm = nullptr;
 

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QStyle>
 
-#include "platform/GuardedClick.h"
-#include "platform/Modal.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
+#include "platform/qt/Modal.h"
 
 TBtnBottomDlg* BtnBottomDlg = nullptr;
 

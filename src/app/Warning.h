@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "app/Look.h"
+#include "platform/qt/Look.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -17,12 +17,12 @@
 #include "app/ShellFixture.h"
 #include "app/Warning.h"
 #include "model/DataSets.h"
-#include "model/IntConForm.h"
 #include "model/ModelState.h"
+#include "model/ui/ConstantsEditor.h"
 #include "protocols/ResultSet.h"
 #include "protocols/Usable.h"
-#include "verify/Form1.h"
-#include "verify/IntTestForm.h"
+#include "verify/ui/IntegrationTestScreen.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 namespace {
 

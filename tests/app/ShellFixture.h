@@ -11,8 +11,8 @@
 
 #include "app/Startup.h"
 #include "app/Wait.h"
-#include "display/Form2.h"
-#include "platform/Modal.h"
+#include "display/ui/DisplayWindow.h"
+#include "platform/qt/Modal.h"
 #include "support/TestSupport.h"
 
 class ProbeDisplay : public ResultDisplay {
@@ -62,16 +62,16 @@ inline std::vector<QWidget*> TabOrderOf(const std::vector<QWidget*>& widgets) {
     return order;
 }
 
-class ShellTest : public ModelTest {
+class ShellTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         windows = std::make_unique<ProgramWindows>();
     }
     void TearDown() override {
         SetModalHook({});
         windows.reset();
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
 
     // Start-up with the warning agreed to at once; afterwards the probe takes the results.

@@ -11,12 +11,12 @@
 #include "app/ShellFixture.h"
 #include "app/Wait.h"
 #include "app/Warning.h"
-#include "display/PrintDlg1.h"
+#include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
-#include "model/IntConForm.h"
 #include "model/ModelState.h"
-#include "verify/Form1.h"
-#include "verify/IntTestForm.h"
+#include "model/ui/ConstantsEditor.h"
+#include "verify/ui/IntegrationTestScreen.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 namespace {
 

@@ -34,10 +34,10 @@ std::vector<std::string> CrLfLines(const std::string& text) {
     return lines;
 }
 
-class AsciiFileTest : public ModelTest {
+class AsciiFileTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         plotOnView = {};
     }
     // Writes the file of the current result and returns its lines.

@@ -34,10 +34,10 @@ unsigned LittleEndian(const std::string& bytes, size_t at, int size) {
     return value;
 }
 
-class DbfFileTest : public ModelTest {
+class DbfFileTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         plotOnView = {};
     }
     std::string Written(QDate today = kFifthOfMarch2004) {

@@ -33,10 +33,10 @@ FileChoice Ok(const fs::path& name) {
     return {true, name.string()};
 }
 
-class SaveAsTest : public ModelTest {
+class SaveAsTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         RunPreset(kSingleDosePreset);
         plotOnView = {kSingleDose, 0, ""};  // as the Display window's Init leaves it
     }

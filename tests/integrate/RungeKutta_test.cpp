@@ -216,7 +216,7 @@ TEST(Euler, PassesStepSizeAndStepNumberToTheDerivatives) {
     EXPECT_EQ(std::make_pair(0.25, 4), calls.back());
 }
 
-class ReportErrorTest : public ModelTest {};
+class ReportErrorTest : public ProgramStateTest {};
 
 TEST_F(ReportErrorTest, SilentForSuccessAndHeapCode) {
     ReportIntegrationError(0);

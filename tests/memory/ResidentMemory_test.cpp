@@ -68,7 +68,8 @@ TProtocolSchedule Schedule() {
     return schedule;
 }
 
-class ResidentMemoryTest : public ModelTest, public ::testing::WithParamInterface<Protocol> {};
+class ResidentMemoryTest : public ProgramStateTest,
+                           public ::testing::WithParamInterface<Protocol> {};
 
 TEST_P(ResidentMemoryTest, ThousandRunsDoNotGrowTheProcess) {
 #ifdef TENAVEX_ADDRESS_SANITIZER

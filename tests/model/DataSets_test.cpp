@@ -4,7 +4,7 @@
 
 namespace {
 
-class DataSetTest : public ModelTest {
+class DataSetTest : public ProgramStateTest {
   protected:
     // Picks the file in the open dialog of the Custom set and loads it, expecting the
     // message if one is given.

@@ -7,7 +7,7 @@ namespace {
 
 constexpr double kUntouched = -3.5;
 
-class EquationTest : public ModelTest {
+class EquationTest : public ProgramStateTest {
   protected:
     TStateVector dydt{kUntouched, kUntouched, kUntouched, kUntouched};
 };

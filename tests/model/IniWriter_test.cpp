@@ -26,7 +26,7 @@ const char* const kSet0File =
     "k1e = 0.00000000\r\n"
     "ke0 = 0.00000000\r\n";
 
-class IniWriterTest : public ModelTest {
+class IniWriterTest : public ProgramStateTest {
   protected:
     void LoadCustomFile(const std::string& path) {
         script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName}, {true, path});

@@ -96,7 +96,7 @@ TEST(TrainOfFourTest, NegativeConcentrationsGiveMoreThanOneHundred) {
 
 // The response of the plot on view follows the data set the plot was drawn for, not the one
 // chosen on the main screen since.
-TEST_F(ModelTest, TrainOfFourOfThePlotOnViewFollowsItsDataSet) {
+TEST_F(ProgramStateTest, TrainOfFourOfThePlotOnViewFollowsItsDataSet) {
     dataset = kDefaultHull;
     plotOnView.Tag = 2;
     EXPECT_NEAR(47.61, TrainOfFour(0.5), 0.05);

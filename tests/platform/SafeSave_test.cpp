@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SafeSaveTest : public ModelTest {};
+class SafeSaveTest : public ProgramStateTest {};
 
 TEST_F(SafeSaveTest, ReplacesTheFileOnlyWhenComplete) {
     const std::string name = WriteFile("RUN.TXT", "old");

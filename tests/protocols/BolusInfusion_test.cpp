@@ -6,7 +6,7 @@
 
 namespace {
 
-class BolusInfusionTest : public ModelTest {
+class BolusInfusionTest : public ProgramStateTest {
   protected:
     const TResultTable& Table() { return *display.handed.at(0).table; }
 };

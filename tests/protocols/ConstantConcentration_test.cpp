@@ -14,7 +14,7 @@
 
 namespace {
 
-class ConstantConcentrationTest : public ModelTest {
+class ConstantConcentrationTest : public ProgramStateTest {
   protected:
     void Target(std::optional<std::string> answer) {
         script.ExpectInput("Constant Concentration", "Enter target concentration [ 1..5 ] :", "1.5",

@@ -16,7 +16,7 @@ namespace {
 const char* const kBolusPrompt = "Enter bolus dose (mg/kg), 0..0.6 :";
 const char* const kRatePrompt = "Enter infusion rate (mg/kg.hour) 0..1.0 :";
 
-class CustomProtocolTest : public ModelTest {
+class CustomProtocolTest : public ProgramStateTest {
   protected:
     using Answer = std::optional<std::string>;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class IntermittentTest : public ModelTest {
+class IntermittentTest : public ProgramStateTest {
   protected:
     const TResultTable& Table(std::size_t run = 0) { return *display.handed.at(run).table; }
 

@@ -33,7 +33,7 @@ const RunCase kRuns[] = {
     {"custom protocol", [] { RunCustomProtocol(BolusAtZero()); }},
 };
 
-class RunOverflowTest : public ModelTest {};
+class RunOverflowTest : public ProgramStateTest {};
 
 TEST_F(RunOverflowTest, OverflowingRunDrawsNothingAndKeepsTheCurrentResult) {
     for (const RunCase& c : kRuns) {

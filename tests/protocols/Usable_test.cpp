@@ -16,7 +16,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::nan("");
 const std::string kEditor = " Open View/Edit to correct the Custom set.";
 
-class UsableTest : public ModelTest {};
+class UsableTest : public ProgramStateTest {};
 
 TEST_F(UsableTest, BuiltInSetsAreUsable) {
     for (uint8_t set : {kDefaultHull, kAlternateHull, kMarathe}) {

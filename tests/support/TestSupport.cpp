@@ -22,7 +22,7 @@
     return ::testing::AssertionFailure() << out.str();
 }
 
-void ModelTest::SetUp() {
+void ProgramStateTest::SetUp() {
     ClearModelState();
     ResultSeries.reset();
     RateSeries.reset();
@@ -31,7 +31,7 @@ void ModelTest::SetUp() {
     SetWaitIndicator(&wait);
 }
 
-void ModelTest::TearDown() {
+void ProgramStateTest::TearDown() {
     SetResultDisplay(nullptr);
     SetWaitIndicator(nullptr);
     EXPECT_TRUE(script.Done()) << "dialogs expected but not shown:\n" << script.Pending();
@@ -43,7 +43,7 @@ void ModelTest::TearDown() {
     }
 }
 
-std::filesystem::path ModelTest::TempDir() {
+std::filesystem::path ProgramStateTest::TempDir() {
     if (tempDir_.empty()) {
         std::random_device random;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,7 +60,7 @@ std::filesystem::path ModelTest::TempDir() {
     return tempDir_;
 }
 
-std::string ModelTest::WriteFile(const std::string& name, const std::string& text) {
+std::string ProgramStateTest::WriteFile(const std::string& name, const std::string& text) {
     const auto path = TempDir() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "integrate/Integrate.h"
-#include "platform/ScriptedPlatform.h"
 #include "protocols/Handover.h"
+#include "support/ScriptedPlatform.h"
 
 // Compares two reals within a relative tolerance, printing both to 17 significant digits.
 ::testing::AssertionResult NearRelative(double expected, double actual, double tolerance);
@@ -50,7 +50,7 @@ class RecordingWait : public WaitIndicator {
 // Every test starts from a fresh program: model state zero, no results, parameter set 0
 // loaded as at start-up, the scripted platform and a recording display installed. At the
 // end it checks that every expected dialog was shown.
-class ModelTest : public ::testing::Test {
+class ProgramStateTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -6,7 +6,7 @@
 
 namespace {
 
-class IntegrationTestRunTest : public ModelTest {};
+class IntegrationTestRunTest : public ProgramStateTest {};
 
 TEST_F(IntegrationTestRunTest, BoxesShowValuesAndErrorsOfBothMethods) {
     const IntegrationTestTexts texts = ComputeIntegrationTest();

@@ -21,7 +21,7 @@ double ValueOf(const std::string& line) {
     return std::stod(line.substr(kLabelLength, kValueWidth));
 }
 
-class ModelTestReportTest : public ModelTest {};
+class ModelTestReportTest : public ProgramStateTest {};
 
 // Each line of the report: its fixed text, or the label of a value (with or without "%").
 enum class Kind { Text, Value, Percent };

@@ -1,4 +1,4 @@
-#include "platform/HelpViewer.h"
+#include "platform/qt/HelpViewer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,10 +43,10 @@ bool HasAnchor(const QTextDocument& document, const QString& name) {
     return false;
 }
 
-class HelpViewerTest : public ModelTest {
+class HelpViewerTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         document = BuiltHelpDocument();
         ASSERT_TRUE(fs::exists(document)) << document << " is missing from the build tree";
         SetHelpSearchPath({QString::fromStdString(document.parent_path().string())});
@@ -56,7 +56,7 @@ class HelpViewerTest : public ModelTest {
         if (HelpWindow() != nullptr) {
             HelpWindow()->hide();
         }
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
 
     fs::path document;

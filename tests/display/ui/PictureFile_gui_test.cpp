@@ -1,4 +1,4 @@
-#include "display/PictureFile.h"
+#include "display/ui/PictureFile.h"
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ QImage Sample() {
     return picture;
 }
 
-class PictureFileTest : public ModelTest {};
+class PictureFileTest : public ProgramStateTest {};
 
 // Whatever the extension says, the file is a Windows bitmap holding the picture unchanged.
 TEST_F(PictureFileTest, EveryNameGetsABitmapOfThePicture) {

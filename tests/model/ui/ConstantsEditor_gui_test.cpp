@@ -12,9 +12,9 @@
 #include <string>
 
 #include "model/DataSets.h"
-#include "model/IntConForm.h"
+#include "model/ui/ConstantsEditor.h"
 #include "model/ModelState.h"
-#include "platform/Modal.h"
+#include "platform/qt/Modal.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -43,16 +43,16 @@ void ClearBox(QLineEdit* edit) {
     Key(edit, Qt::Key_Backspace);
 }
 
-class IntConTest : public ModelTest {
+class ConstantsEditorTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         editor = std::make_unique<TInt_con>();
     }
     void TearDown() override {
         SetModalHook({});
         editor.reset();
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
 
     // Opens the editor as the View button does; work runs while it is open, as the user.
@@ -88,7 +88,7 @@ class IntConTest : public ModelTest {
     bool closed = false;
 };
 
-TEST_F(IntConTest, WindowAndRows) {
+TEST_F(ConstantsEditorTest, WindowAndRows) {
     EXPECT_EQ("Integration Constants", editor->windowTitle().toStdString());
     EXPECT_EQ(QSize(427, 311), editor->minimumSize());
     EXPECT_EQ(QSize(427, 311), editor->maximumSize());
@@ -122,7 +122,7 @@ TEST_F(IntConTest, WindowAndRows) {
     EXPECT_FALSE(Button("Exit1")->isDefault());
 }
 
-TEST_F(IntConTest, BuiltInSetIsShownReadOnlyWithoutSave) {
+TEST_F(ConstantsEditorTest, BuiltInSetIsShownReadOnlyWithoutSave) {
     View([&] {
         EXPECT_EQ("  2.800000", Text(1));
         EXPECT_EQ("  5.410000", Text(2));
@@ -150,7 +150,7 @@ TEST_F(IntConTest, BuiltInSetIsShownReadOnlyWithoutSave) {
 }
 
 // Viewing never rounds a parameter to the decimals shown.
-TEST_F(IntConTest, ViewingKeepsTheExactValues) {
+TEST_F(ConstantsEditorTest, ViewingKeepsTheExactValues) {
     LoadDataSet(kAlternateHull);
     View([&] { EXPECT_EQ("0.03333333", Text(5)); });
     EXPECT_EQ(1.0 / 30, k10);
@@ -164,7 +164,7 @@ TEST_F(IntConTest, ViewingKeepsTheExactValues) {
     EXPECT_EQ(1.0 / 30, k10);
 }
 
-TEST_F(IntConTest, EveryShowRefillsTheBoxes) {
+TEST_F(ConstantsEditorTest, EveryShowRefillsTheBoxes) {
     View();
     LoadDataSet(kMarathe);
     View([&] {
@@ -175,7 +175,7 @@ TEST_F(IntConTest, EveryShowRefillsTheBoxes) {
     });
 }
 
-TEST_F(IntConTest, CustomSetIsEditableAndEveryAcceptedKeystrokeCounts) {
+TEST_F(ConstantsEditorTest, CustomSetIsEditableAndEveryAcceptedKeystrokeCounts) {
     LoadCustom();
     View([&] {
         for (int n = 1; n <= 9; ++n) {
@@ -202,7 +202,7 @@ TEST_F(IntConTest, CustomSetIsEditableAndEveryAcceptedKeystrokeCounts) {
     EXPECT_EQ(3.1, v1);
 }
 
-TEST_F(IntConTest, TextsThatDoNotConvertLeaveTheParameter) {
+TEST_F(ConstantsEditorTest, TextsThatDoNotConvertLeaveTheParameter) {
     LoadCustom();
     v2 = 1.0 / 3;  // shown as 0.333333, but kept exactly while the text does not convert
     View([&] {
@@ -225,7 +225,7 @@ TEST_F(IntConTest, TextsThatDoNotConvertLeaveTheParameter) {
     });
 }
 
-TEST_F(IntConTest, SaveWritesTheShownValuesAndCloses) {
+TEST_F(ConstantsEditorTest, SaveWritesTheShownValuesAndCloses) {
     LoadCustom();
     const fs::path name = TempDir() / "MINE.INI";
     dose = 7;
@@ -254,7 +254,7 @@ TEST_F(IntConTest, SaveWritesTheShownValuesAndCloses) {
     EXPECT_EQ(1.0 / 30, k12);  // saving rounds the file, not the model
 }
 
-TEST_F(IntConTest, EnterInABoxSaves) {
+TEST_F(ConstantsEditorTest, EnterInABoxSaves) {
     LoadCustom();
     const fs::path name = TempDir() / "ENTER.INI";
     script.ExpectSaveDialog(kSaveRequest, {true, name.string()});
@@ -265,7 +265,7 @@ TEST_F(IntConTest, EnterInABoxSaves) {
 }
 
 // Enter goes to a focused Close button, not to Save.
-TEST_F(IntConTest, EnterOnTheFocusedCloseButtonCloses) {
+TEST_F(ConstantsEditorTest, EnterOnTheFocusedCloseButtonCloses) {
     LoadCustom();
     View([&] {
         ClearBox(Edit(7));
@@ -279,7 +279,7 @@ TEST_F(IntConTest, EnterOnTheFocusedCloseButtonCloses) {
     EXPECT_EQ(1, effect_on);
 }
 
-TEST_F(IntConTest, CancelledSaveWritesNothingAndCloses) {
+TEST_F(ConstantsEditorTest, CancelledSaveWritesNothingAndCloses) {
     LoadCustom();
     const fs::path before = fs::current_path();
     fs::current_path(TempDir());
@@ -291,7 +291,7 @@ TEST_F(IntConTest, CancelledSaveWritesNothingAndCloses) {
     fs::current_path(before);
 }
 
-TEST_F(IntConTest, FailedSaveKeepsTheOldFileAndTheProgramGoesOn) {
+TEST_F(ConstantsEditorTest, FailedSaveKeepsTheOldFileAndTheProgramGoesOn) {
     LoadCustom();
     const std::string old = WriteFile("OLD.INI", "[constants]\r\nv1 = 9\r\n");
     const std::string name = old + "/QUORVANE.INI";  // a folder that is a file
@@ -311,7 +311,7 @@ TEST_F(IntConTest, FailedSaveKeepsTheOldFileAndTheProgramGoesOn) {
     EXPECT_NE(std::string::npos, ReadFile(again).find("v1 =   5.000000"));
 }
 
-TEST_F(IntConTest, CloseSwitchesTheEffectSiteByV3) {
+TEST_F(ConstantsEditorTest, CloseSwitchesTheEffectSiteByV3) {
     LoadCustom();
     EXPECT_EQ(0, effect_on);
     int result = View([&] {
@@ -333,7 +333,7 @@ TEST_F(IntConTest, CloseSwitchesTheEffectSiteByV3) {
     EXPECT_EQ(0, effect_on);
 }
 
-TEST_F(IntConTest, CloseBoxLeavesTheEffectSite) {
+TEST_F(ConstantsEditorTest, CloseBoxLeavesTheEffectSite) {
     LoadCustom();
     View([&] {
         ClearBox(Edit(7));

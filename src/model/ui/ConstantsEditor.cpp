@@ -1,4 +1,4 @@
-#include "model/IntConForm.h"
+#include "model/ui/ConstantsEditor.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "model/IniWriter.h"
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
-#include "platform/Modal.h"
+#include "platform/qt/Modal.h"
 #include "platform/Platform.h"
 
 TInt_con* Int_con = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "display/Plot.h"
+#include "display/ui/Plot.h"
 #include "model/TrainOfFour.h"
 #include "support/TestSupport.h"
 
@@ -57,7 +57,7 @@ bool AllColour(const QImage& image, const QRect& area, QRgb colour) {
 
 const QRect kWholePicture(0, 0, kWidth, kHeight);
 
-class PlotTest : public ModelTest {
+class PlotTest : public ProgramStateTest {
   protected:
     // Axes and curves of a table, as graph draws them.
     const QImage& Draw(const TResultTable& table, PlotSettings settings, uint8_t protocol = 1) {

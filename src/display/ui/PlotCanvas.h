@@ -1,18 +1,12 @@
-// The plot of the Display window: a 600 x 400 picture drawn with solid lines and texts, and
-// the drawing of a run's result, its axes and legend, and the integration test's plot.
-// Everything here works on a picture alone and reads no window, so a test can draw and look
-// at the pixels directly.
+// The picture of the plot: a 600 x 400 image drawn with solid lines and texts, pixel for
+// pixel, with the colours, the font and the rounding every drawing of the plot uses.
 #pragma once
 
 #include <QFont>
 #include <QImage>
 #include <QRgb>
-#include <cstdint>
 #include <memory>
 #include <string_view>
-
-#include "integrate/Integrate.h"
-#include "protocols/ResultSet.h"
 
 class QPainter;
 
@@ -76,20 +70,3 @@ class TPlotCanvas {
     mutable std::unique_ptr<QPainter> painter_;  // active only while texts are written
     QRgb fontColour_ = plot::kBlack;
 };
-
-// What a plot of a run depends on besides its table: the data set of the plot (its Tag) and
-// the two flags of the model state at the time of drawing.
-struct PlotSettings {
-    int32_t tag = 0;
-    bool logscale = false;
-    bool effectOn = false;
-};
-
-// Everything of a run's plot but the curves: axes, ticks, legend, titles, the data set and
-// protocol lines and the two reference levels.
-void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& settings);
-// The four curves of a 120-minute table (rows 0, 3, .., 1200), interleaved segment by segment.
-void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSettings& settings);
-// The integration test's plot of the first two series (plasma red, deep green); without a
-// series only the axes and labels.
-void DrawTestPlot(TPlotCanvas& canvas, const TResultSeries* series);

@@ -1,4 +1,4 @@
-#include "display/PrintDlg1.h"
+#include "display/ui/PrintOptionsDialog.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -9,9 +9,9 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/GuardedClick.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
-#include "platform/Printer.h"
+#include "platform/qt/Printer.h"
 
 TPrintDlg1* PrintDlg1 = nullptr;
 

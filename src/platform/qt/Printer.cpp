@@ -1,4 +1,4 @@
-#include "platform/Printer.h"
+#include "platform/qt/Printer.h"
 
 #include <QCoreApplication>
 #include <QPageLayout>

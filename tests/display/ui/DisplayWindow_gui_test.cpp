@@ -1,7 +1,7 @@
 // The Display window: the hand-over of a run, Init and the test plot, where Close leads and
 // what it releases, the controls, and the commands that leave the window (Save As, Print,
 // Copy, Help, Warning).
-#include "display/Form2.h"
+#include "display/ui/DisplayWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "display/Plot.h"
+#include "display/ui/Plot.h"
 #include "display/PlotOnView.h"
-#include "display/PrintDlg1.h"
+#include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/TrainOfFour.h"
-#include "platform/Printer.h"
+#include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
@@ -47,10 +47,10 @@ bool IsBlank(const QImage& image) {
 }
 
 // The Display window installed as the display runs hand their results to.
-class Form2Test : public ModelTest {
+class DisplayWindowTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         SetResultDisplay(&form);
         form.showMainScreen = [this] { shown.push_back("main"); };
         form.showTestScreen = [this] { shown.push_back("test"); };
@@ -59,7 +59,7 @@ class Form2Test : public ModelTest {
     void TearDown() override {
         form.hide();
         plotOnView = TPlotOnView{};
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
 
     template <typename T>
@@ -73,7 +73,7 @@ class Form2Test : public ModelTest {
     std::vector<std::string> shown;
 };
 
-TEST_F(Form2Test, RunIsHandedToTheWindow) {
+TEST_F(DisplayWindowTest, RunIsHandedToTheWindow) {
     RunPreset(kSingleDosePreset);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.protocol(), kSingleDose);
@@ -100,7 +100,7 @@ TEST_F(Form2Test, RunIsHandedToTheWindow) {
               picture.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(Form2Test, InitStartsABlankPlotOfTheCurrentDataSet) {
+TEST_F(DisplayWindowTest, InitStartsABlankPlotOfTheCurrentDataSet) {
     plotOnView.SaveName = "RUN";
     form.Init();
     form.DrawLine(0, 0, 10, 10, plot::kRed, 2);
@@ -120,7 +120,7 @@ TEST_F(Form2Test, InitStartsABlankPlotOfTheCurrentDataSet) {
     EXPECT_EQ(logscale, 0);
 }
 
-TEST_F(Form2Test, PlotKeepsItsDataSetWhenTheMainScreenChangesIt) {
+TEST_F(DisplayWindowTest, PlotKeepsItsDataSetWhenTheMainScreenChangesIt) {
     LoadDataSet(kAlternateHull);
     RunPreset(kInfusionPresets[1]);
     const QImage before = form.Picture();
@@ -131,7 +131,7 @@ TEST_F(Form2Test, PlotKeepsItsDataSetWhenTheMainScreenChangesIt) {
     EXPECT_EQ(form.Picture(), before);
 }
 
-TEST_F(Form2Test, TestPlotOfTheIntegrationTest) {
+TEST_F(DisplayWindowTest, TestPlotOfTheIntegrationTest) {
     TResultSeries& series = NewResultSeries();
     for (int i = 0; i <= 100; ++i) {
         series.plasma[i] = std::exp(-i / 100.0);
@@ -147,7 +147,7 @@ TEST_F(Form2Test, TestPlotOfTheIntegrationTest) {
     EXPECT_EQ(Pixel(picture, 200, 164), kWhite);       // no reference levels
 }
 
-TEST_F(Form2Test, CloseLeadsBackToWhereThePlotCameFrom) {
+TEST_F(DisplayWindowTest, CloseLeadsBackToWhereThePlotCameFrom) {
     struct Case {
         uint8_t protocol;
         const char* next;
@@ -175,7 +175,7 @@ TEST_F(Form2Test, CloseLeadsBackToWhereThePlotCameFrom) {
     }
 }
 
-TEST_F(Form2Test, CloseButtonAndMenuItemCloseThePlot) {
+TEST_F(DisplayWindowTest, CloseButtonAndMenuItemCloseThePlot) {
     const auto closeWith = [this](const std::function<void()>& click) {
         shown.clear();
         NewRateSeries();
@@ -192,7 +192,7 @@ TEST_F(Form2Test, CloseButtonAndMenuItemCloseThePlot) {
     closeWith([this] { Child<QAction>("Close2")->trigger(); });
 }
 
-TEST_F(Form2Test, TitleBarCloseActsAsTheCloseButton) {
+TEST_F(DisplayWindowTest, TitleBarCloseActsAsTheCloseButton) {
     NewRateSeries();
     form.Init();
     form.graph(kConstantConcentration, std::make_unique<TResultTable>());
@@ -203,7 +203,7 @@ TEST_F(Form2Test, TitleBarCloseActsAsTheCloseButton) {
     EXPECT_EQ(shown, std::vector<std::string>{"main"});
 }
 
-TEST_F(Form2Test, ButtonsAndMenu) {
+TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     EXPECT_EQ(form.windowTitle(), "Display");
     struct ButtonCase {
         const char* name;
@@ -267,20 +267,20 @@ TEST_F(Form2Test, ButtonsAndMenu) {
                                             {"Close2", "&Close", "Exit this window"}});
 }
 
-TEST_F(Form2Test, HelpShowsTheSavingTopicFromButtonAndMenu) {
+TEST_F(DisplayWindowTest, HelpShowsTheSavingTopicFromButtonAndMenu) {
     script.ExpectHelp("QUORVANE.HLP", "save");
     script.ExpectHelp("QUORVANE.HLP", "save");
     Child<QPushButton>("helpButton")->click();
     Child<QAction>("Help1")->trigger();
 }
 
-TEST_F(Form2Test, WarningFromButtonAndMenu) {
+TEST_F(DisplayWindowTest, WarningFromButtonAndMenu) {
     Child<QPushButton>("WarnButton")->click();
     Child<QAction>("Warn")->trigger();
     EXPECT_EQ(shown, (std::vector<std::string>{"warning", "warning"}));
 }
 
-TEST_F(Form2Test, CopyPutsThePictureOnTheClipboard) {
+TEST_F(DisplayWindowTest, CopyPutsThePictureOnTheClipboard) {
     RunPreset(kSingleDosePreset);
     QGuiApplication::clipboard()->clear();
     script.ExpectMessage("Graphic saved to clipboard.");
@@ -294,7 +294,7 @@ TEST_F(Form2Test, CopyPutsThePictureOnTheClipboard) {
     Child<QAction>("Copy1")->trigger();
 }
 
-TEST_F(Form2Test, SaveAsWritesThePictureAsABitmap) {
+TEST_F(DisplayWindowTest, SaveAsWritesThePictureAsABitmap) {
     RunPreset(kSingleDosePreset);
     const std::string name = (TempDir() / "plot.PCX").string();
     const char* pictureFilter = "PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*";
@@ -321,7 +321,7 @@ TEST_F(Form2Test, SaveAsWritesThePictureAsABitmap) {
     Child<QAction>("Saveas1")->trigger();
 }
 
-TEST_F(Form2Test, PictureThatCannotBeWrittenGoesToTheErrorReport) {
+TEST_F(DisplayWindowTest, PictureThatCannotBeWrittenGoesToTheErrorReport) {
     RunPreset(kSingleDosePreset);
     const std::string name = (TempDir() / "missing" / "plot.bmp").string();
     script.ExpectSaveDialog({"PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*",
@@ -356,10 +356,10 @@ class FakePrinter : public Printer {
     PrintOrientation orientation_ = PrintOrientation::Landscape;
 };
 
-class Form2PrintTest : public Form2Test {
+class DisplayWindowPrintTest : public DisplayWindowTest {
   protected:
     void SetUp() override {
-        Form2Test::SetUp();
+        DisplayWindowTest::SetUp();
         SetPrinter(&device);
         previousDialog_ = PrintDlg1;
         PrintDlg1 = &dialog;
@@ -368,7 +368,7 @@ class Form2PrintTest : public Form2Test {
         dialog.hide();
         PrintDlg1 = previousDialog_;
         SetPrinter(nullptr);
-        Form2Test::TearDown();
+        DisplayWindowTest::TearDown();
     }
 
     FakePrinter device;
@@ -378,7 +378,7 @@ class Form2PrintTest : public Form2Test {
     TPrintDlg1* previousDialog_ = nullptr;
 };
 
-TEST_F(Form2PrintTest, PrintOpensTheOptionsInPortrait) {
+TEST_F(DisplayWindowPrintTest, PrintOpensTheOptionsInPortrait) {
     RunPreset(kSingleDosePreset);
     Child<QPushButton>("Printbutton")->click();
     EXPECT_TRUE(dialog.isVisible());
@@ -392,7 +392,7 @@ TEST_F(Form2PrintTest, PrintOpensTheOptionsInPortrait) {
     EXPECT_EQ(device.Orientation(), PrintOrientation::Portrait);
 }
 
-TEST_F(Form2PrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
+TEST_F(DisplayWindowPrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
     device.missing = true;
     script.ExpectError("No printer");
     form.Print1Click();
@@ -400,7 +400,7 @@ TEST_F(Form2PrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
 }
 
 // The main screen stays usable while the options are open: OK prints the plot on view then.
-TEST_F(Form2PrintTest, OkPrintsThePlotOnViewWhenPressed) {
+TEST_F(DisplayWindowPrintTest, OkPrintsThePlotOnViewWhenPressed) {
     RunPreset(kSingleDosePreset);
     form.Print1Click();
     RunPreset(kInfusionPresets[4]);

@@ -1,4 +1,4 @@
-#include "verify/Form1.h"
+#include "verify/ui/IntegrationTestScreen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,22 +7,22 @@
 #include <memory>
 #include <string>
 
-#include "display/Form2.h"
+#include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
-#include "verify/IntTestForm.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 namespace {
 
 // The screen as the program holds it: the one Form1, with the report window and, where a
 // test needs it, the real Display window leading back to this screen.
-class Form1Test : public ModelTest {
+class IntegrationTestScreenTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         form = std::make_unique<TForm1>();
         report = std::make_unique<TInt_Test>();
         Form1 = form.get();
@@ -32,7 +32,7 @@ class Form1Test : public ModelTest {
         Form1 = nullptr;
         Int_Test = nullptr;
         Form2 = nullptr;
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
     void InstallDisplayWindow() {
         display2 = std::make_unique<TForm2>();
@@ -49,7 +49,7 @@ std::string Text(const QLineEdit* box) {
     return box->text().toStdString();
 }
 
-TEST_F(Form1Test, ControlsStandAtTheirPlacesWithTheirTexts) {
+TEST_F(IntegrationTestScreenTest, ControlsStandAtTheirPlacesWithTheirTexts) {
     EXPECT_EQ("Integration Test Routine", form->windowTitle().toStdString());
     EXPECT_FALSE(form->isVisible()) << "hidden until a test has run";
 
@@ -109,7 +109,7 @@ TEST_F(Form1Test, ControlsStandAtTheirPlacesWithTheirTexts) {
     EXPECT_FALSE(form->BitBtn1->icon().isNull()) << "the close button shows its glyph";
 }
 
-TEST_F(Form1Test, TestRoutinesFillTheBoxesAndShowTheScreenMaximised) {
+TEST_F(IntegrationTestScreenTest, TestRoutinesFillTheBoxesAndShowTheScreenMaximised) {
     ShowWaitForm();
     StartIntegrationTest();
     EXPECT_EQ((std::vector<std::string>{"show", "hide"}), wait.events);
@@ -143,7 +143,7 @@ TEST_F(Form1Test, TestRoutinesFillTheBoxesAndShowTheScreenMaximised) {
     EXPECT_EQ(100, ResultSeries->last_index);
 }
 
-TEST_F(Form1Test, RunningTwiceGivesIdenticalBoxes) {
+TEST_F(IntegrationTestScreenTest, RunningTwiceGivesIdenticalBoxes) {
     StartIntegrationTest();
     std::vector<std::string> first;
     const auto boxes = form->findChildren<QLineEdit*>();
@@ -158,7 +158,7 @@ TEST_F(Form1Test, RunningTwiceGivesIdenticalBoxes) {
     }
 }
 
-TEST_F(Form1Test, CloseButtonHidesTheScreenAndLeavesTheSeriesCurrent) {
+TEST_F(IntegrationTestScreenTest, CloseButtonHidesTheScreenAndLeavesTheSeriesCurrent) {
     StartIntegrationTest();
     const TResultSeries* series = ResultSeries.get();
     form->BitBtn1->click();
@@ -168,7 +168,7 @@ TEST_F(Form1Test, CloseButtonHidesTheScreenAndLeavesTheSeriesCurrent) {
     EXPECT_EQ(1.0, ResultSeries->plasma[0]);
 }
 
-TEST_F(Form1Test, FullResultsWritesTheReportBehindTheWaitForm) {
+TEST_F(IntegrationTestScreenTest, FullResultsWritesTheReportBehindTheWaitForm) {
     StartIntegrationTest();
     wait.events.clear();
     int changes = 0;
@@ -185,7 +185,7 @@ TEST_F(Form1Test, FullResultsWritesTheReportBehindTheWaitForm) {
     EXPECT_TRUE(form->isVisible()) << "the report does not touch the test screen";
 }
 
-TEST_F(Form1Test, GraphShowsTheTestPlotAndItsCloseReturnsToThisScreen) {
+TEST_F(IntegrationTestScreenTest, GraphShowsTheTestPlotAndItsCloseReturnsToThisScreen) {
     InstallDisplayWindow();
     StartIntegrationTest();
     form->GraphButton->click();
@@ -204,7 +204,7 @@ TEST_F(Form1Test, GraphShowsTheTestPlotAndItsCloseReturnsToThisScreen) {
     EXPECT_EQ(form->GraphButton, form->focusWidget());
 }
 
-TEST_F(Form1Test, GraphPlotsWhateverSeriesIsCurrent) {
+TEST_F(IntegrationTestScreenTest, GraphPlotsWhateverSeriesIsCurrent) {
     InstallDisplayWindow();
     StartIntegrationTest();
     RunBolusInfusion(kSingleDose);  // replaces the test's series with a run's, to minute 120

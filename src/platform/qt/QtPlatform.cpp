@@ -1,4 +1,4 @@
-#include "platform/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/HelpViewer.h"
-#include "platform/Modal.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/Modal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Modal.h"
+#include "platform/qt/Modal.h"
 
 #include <QDialog>
 

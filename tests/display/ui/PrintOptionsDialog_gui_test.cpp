@@ -1,4 +1,4 @@
-#include "display/PrintDlg1.h"
+#include "display/ui/PrintOptionsDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/Printer.h"
+#include "platform/qt/Printer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -260,16 +260,16 @@ class RecordingPrinter : public Printer {
     Printer& inner_;
 };
 
-class PrintDlg1Test : public ModelTest {
+class PrintOptionsDialogTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         pdfName = (TempDir() / "page.pdf").string();
     }
     void TearDown() override {
         dialog.hide();
         SetPrinter(nullptr);
-        ModelTest::TearDown();
+        ProgramStateTest::TearDown();
     }
 
     // A PDF printer with a page of the given printer pixels in portrait, all of it printable.
@@ -295,7 +295,7 @@ class PrintDlg1Test : public ModelTest {
     TPrintDlg1 dialog;
 };
 
-TEST_F(PrintDlg1Test, LaysOutItsControlsWithTheirCaptionsAndHints) {
+TEST_F(PrintOptionsDialogTest, LaysOutItsControlsWithTheirCaptionsAndHints) {
     EXPECT_EQ(dialog.windowTitle(), "Print Options");
     EXPECT_EQ(dialog.size(), QSize(249, 169));
     EXPECT_TRUE(dialog.font().bold());
@@ -334,7 +334,7 @@ TEST_F(PrintDlg1Test, LaysOutItsControlsWithTheirCaptionsAndHints) {
     EXPECT_TRUE(Control<QPushButton>("OKBtn")->isDefault());
 }
 
-TEST_F(PrintDlg1Test, OpensWithoutBeingModalInPortrait) {
+TEST_F(PrintOptionsDialogTest, OpensWithoutBeingModalInPortrait) {
     PdfPrinter();
     dialog.Open(TestPicture());
     EXPECT_TRUE(dialog.isVisible());
@@ -346,7 +346,7 @@ TEST_F(PrintDlg1Test, OpensWithoutBeingModalInPortrait) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait"}));
 }
 
-TEST_F(PrintDlg1Test, PrintsPortraitAtFactorFourAtTheTopLeftOfOnePage) {
+TEST_F(PrintOptionsDialogTest, PrintsPortraitAtFactorFourAtTheTopLeftOfOnePage) {
     PdfPrinter();
     const QImage picture = TestPicture();
     dialog.Open(picture);
@@ -374,7 +374,7 @@ TEST_F(PrintDlg1Test, PrintsPortraitAtFactorFourAtTheTopLeftOfOnePage) {
     EXPECT_NEAR(image.placed.height(), 1600, 0.01);
 }
 
-TEST_F(PrintDlg1Test, PrintsLandscapeAtFactorFive) {
+TEST_F(PrintOptionsDialogTest, PrintsLandscapeAtFactorFive) {
     PdfPrinter();
     dialog.Open(TestPicture());
     Click("LandscapeButton");
@@ -394,7 +394,7 @@ TEST_F(PrintDlg1Test, PrintsLandscapeAtFactorFive) {
     EXPECT_NEAR(printed.images[0].placed.height(), 2000, 0.01);
 }
 
-TEST_F(PrintDlg1Test, PrintsThePictureOnViewWhenOkIsPressed) {
+TEST_F(PrintOptionsDialogTest, PrintsThePictureOnViewWhenOkIsPressed) {
     // A new run may replace the plot while the dialog is open.
     PdfPrinter();
     QImage onView = TestPicture();
@@ -410,7 +410,7 @@ TEST_F(PrintDlg1Test, PrintsThePictureOnViewWhenOkIsPressed) {
     EXPECT_TRUE(printed.images[0].pixels == RgbPixels(onView));
 }
 
-TEST_F(PrintDlg1Test, PageSmallerThanThePicturePrintsAnEmptyPage) {
+TEST_F(PrintOptionsDialogTest, PageSmallerThanThePicturePrintsAnEmptyPage) {
     PdfPrinter({500, 3300});
     dialog.Open(TestPicture());
     Click("OKBtn");
@@ -423,7 +423,7 @@ TEST_F(PrintDlg1Test, PageSmallerThanThePicturePrintsAnEmptyPage) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(PrintDlg1Test, RadioButtonsMarkOneAndSetTheOrientation) {
+TEST_F(PrintOptionsDialogTest, RadioButtonsMarkOneAndSetTheOrientation) {
     PdfPrinter();
     dialog.Open(TestPicture());
     auto* portrait = Control<QRadioButton>("PortraitButton");
@@ -446,7 +446,7 @@ TEST_F(PrintDlg1Test, RadioButtonsMarkOneAndSetTheOrientation) {
     EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
 }
 
-TEST_F(PrintDlg1Test, CancelHidesAndKeepsTheOrientationUntilTheNextOpen) {
+TEST_F(PrintOptionsDialogTest, CancelHidesAndKeepsTheOrientationUntilTheNextOpen) {
     PdfPrinter();
     dialog.Open(TestPicture());
     Click("LandscapeButton");
@@ -461,7 +461,7 @@ TEST_F(PrintDlg1Test, CancelHidesAndKeepsTheOrientationUntilTheNextOpen) {
     EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
 }
 
-TEST_F(PrintDlg1Test, EscapeAndTheCloseBoxActAsCancel) {
+TEST_F(PrintOptionsDialogTest, EscapeAndTheCloseBoxActAsCancel) {
     PdfPrinter();
     dialog.Open(TestPicture());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -475,7 +475,7 @@ TEST_F(PrintDlg1Test, EscapeAndTheCloseBoxActAsCancel) {
     EXPECT_FALSE(std::filesystem::exists(pdfName));
 }
 
-TEST_F(PrintDlg1Test, HelpButtonShowsThePrintTopic) {
+TEST_F(PrintOptionsDialogTest, HelpButtonShowsThePrintTopic) {
     PdfPrinter();
     dialog.Open(TestPicture());
     script.ExpectHelp("QUORVANE.HLP", "print");
@@ -483,7 +483,7 @@ TEST_F(PrintDlg1Test, HelpButtonShowsThePrintTopic) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(PrintDlg1Test, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) {
+TEST_F(PrintOptionsDialogTest, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) {
     QtPrinter none([] { return QPrinterInfo(); });
     SetPrinter(&none);
     EXPECT_THROW(dialog.Open(TestPicture()), PlatformError);
@@ -495,7 +495,7 @@ TEST_F(PrintDlg1Test, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(PrintDlg1Test, SystemPrinterWhenNoneIsInstalled) {
+TEST_F(PrintOptionsDialogTest, SystemPrinterWhenNoneIsInstalled) {
     if (!QPrinterInfo::defaultPrinter().isNull()) {
         GTEST_SKIP() << "this machine has a default printer";
     }
@@ -504,7 +504,7 @@ TEST_F(PrintDlg1Test, SystemPrinterWhenNoneIsInstalled) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(PrintDlg1Test, FailedPrintJobIsReportedAndTheDialogStaysOpen) {
+TEST_F(PrintOptionsDialogTest, FailedPrintJobIsReportedAndTheDialogStaysOpen) {
     pdfName = (TempDir() / "no such folder" / "page.pdf").string();
     PdfPrinter();
     dialog.Open(TestPicture());

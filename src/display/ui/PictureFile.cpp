@@ -1,4 +1,4 @@
-#include "display/PictureFile.h"
+#include "display/ui/PictureFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "verify/IntTestForm.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,10 +15,10 @@
 
 namespace {
 
-class IntTestFormTest : public ModelTest {
+class ModelTestReportWindowTest : public ProgramStateTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ProgramStateTest::SetUp();
         window = std::make_unique<TInt_Test>();
     }
 
@@ -34,7 +34,7 @@ class IntTestFormTest : public ModelTest {
     std::unique_ptr<TInt_Test> window;
 };
 
-TEST_F(IntTestFormTest, WindowBeforeAnyReport) {
+TEST_F(ModelTestReportWindowTest, WindowBeforeAnyReport) {
     EXPECT_EQ("Integration Test Routines", window->windowTitle().toStdString());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(QRect(8, 8, 617, 321), window->Memo1->geometry());
@@ -51,7 +51,7 @@ TEST_F(IntTestFormTest, WindowBeforeAnyReport) {
     EXPECT_EQ(metrics.horizontalAdvance(' '), metrics.horizontalAdvance('%'));
 }
 
-TEST_F(IntTestFormTest, ReportFillsTheMemoShowsTheWindowAndInstallsSetZero) {
+TEST_F(ModelTestReportWindowTest, ReportFillsTheMemoShowsTheWindowAndInstallsSetZero) {
     window->Memo1->setPlainText("an old report\nof two lines");
     LoadDataSet(kMarathe);
     bool setZeroWhenTold = false;
@@ -75,13 +75,13 @@ TEST_F(IntTestFormTest, ReportFillsTheMemoShowsTheWindowAndInstallsSetZero) {
     EXPECT_EQ(Qt::ScrollBarAlwaysOn, window->Memo1->verticalScrollBarPolicy());
 }
 
-TEST_F(IntTestFormTest, SecondReportReplacesTheFirstAndWorksWithoutAHook) {
+TEST_F(ModelTestReportWindowTest, SecondReportReplacesTheFirstAndWorksWithoutAHook) {
     window->WriteFullResults();
     window->WriteFullResults();
     EXPECT_EQ(48u, MemoLines().size());
 }
 
-TEST_F(IntTestFormTest, CloseButtonHidesTheWindowAndKeepsTheModel) {
+TEST_F(ModelTestReportWindowTest, CloseButtonHidesTheWindowAndKeepsTheModel) {
     window->WriteFullResults();
     dose = 14;
     window->BitBtn1->click();

@@ -10,8 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/Modal.h"
-#include "platform/QtPlatform.h"
+#include "platform/qt/Modal.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/Form2.h"
+#include "display/ui/DisplayWindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,10 +12,10 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include "display/PictureFile.h"
-#include "display/Plot.h"
+#include "display/ui/PictureFile.h"
+#include "display/ui/Plot.h"
 #include "display/PlotOnView.h"
-#include "display/PrintDlg1.h"
+#include "display/ui/PrintOptionsDialog.h"
 #include "display/SaveAs.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"

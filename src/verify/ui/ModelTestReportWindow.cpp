@@ -1,11 +1,11 @@
-#include "verify/IntTestForm.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 
-#include "platform/GuardedClick.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
 #include "verify/ModelTestReport.h"
 

@@ -1,4 +1,4 @@
-#include "app/Look.h"
+#include "platform/qt/Look.h"
 
 #include <QFrame>
 #include <QGroupBox>

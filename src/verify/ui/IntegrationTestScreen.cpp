@@ -1,4 +1,4 @@
-#include "verify/Form1.h"
+#include "verify/ui/IntegrationTestScreen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,11 +6,11 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "display/Form2.h"
-#include "platform/GuardedClick.h"
+#include "display/ui/DisplayWindow.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
 #include "protocols/Handover.h"
-#include "verify/IntTestForm.h"
+#include "verify/ui/ModelTestReportWindow.h"
 #include "verify/IntegrationTestRun.h"
 
 TForm1* Form1 = nullptr;
