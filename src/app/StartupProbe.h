@@ -5,8 +5,8 @@
 // $EPOCHREALTIME). Once the warning dialog has been painted and put on the screen, the probe
 // prints one line
 //     tenavex-startup: shown_ms=<launch to warning> rss_kib=<resident> peak_kib=<peak> help=<file>
-// (the help document the program would open, or "none") on standard output, agrees to the warning and closes the main screen, so that the program
-// ends the ordinary way with exit code 0.
+// (the help document the program would open, or "none") on standard output, agrees to the warning
+// and closes the main screen, so that the program ends the ordinary way with exit code 0.
 #pragma once
 
 #include <string>

@@ -12,11 +12,11 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "display/PlotOnView.h"
+#include "display/SaveAs.h"
 #include "display/ui/PictureFile.h"
 #include "display/ui/Plot.h"
-#include "display/PlotOnView.h"
 #include "display/ui/PrintOptionsDialog.h"
-#include "display/SaveAs.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "protocols/ResultSet.h"

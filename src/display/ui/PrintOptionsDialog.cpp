@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/qt/Printer.h"
 
 TPrintDlg1* PrintDlg1 = nullptr;

@@ -12,8 +12,8 @@
 #include "model/IniWriter.h"
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
-#include "platform/qt/Modal.h"
 #include "platform/Platform.h"
+#include "platform/qt/Modal.h"
 
 TInt_con* Int_con = nullptr;
 

@@ -7,11 +7,11 @@
 #include <QStyle>
 
 #include "display/ui/DisplayWindow.h"
-#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "protocols/Handover.h"
-#include "verify/ui/ModelTestReportWindow.h"
 #include "verify/IntegrationTestRun.h"
+#include "verify/ui/ModelTestReportWindow.h"
 
 TForm1* Form1 = nullptr;
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QStyle>
 
-#include "platform/qt/GuardedClick.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "verify/ModelTestReport.h"
 
 TInt_Test* Int_Test = nullptr;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "display/ui/Plot.h"
 #include "display/PlotOnView.h"
+#include "display/ui/Plot.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "model/DataSets.h"
-#include "model/ui/ConstantsEditor.h"
 #include "model/ModelState.h"
+#include "model/ui/ConstantsEditor.h"
 #include "platform/qt/Modal.h"
 #include "support/TestSupport.h"
 
