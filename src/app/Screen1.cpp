@@ -59,32 +59,12 @@ void Run(bool showWait, Body&& body) {
     });
 }
 
-QRadioButton* NewRadio(const QString& caption, const QString& hint, const QRect& geometry,
-                       QWidget* parent, const char* name) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
-
-QPushButton* NewButton(const QString& caption, const QRect& geometry, QWidget* parent,
-                       const char* name) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    // Enter on these buttons goes to return2key alone, so that it acts once.
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Screen1Form");
     setWindowTitle("Tenavex");
-    setFont(ShellFont("System", 13, false));
+    setFont(ScreenFont());
     BuildControls();
     BuildMenu();
 }
@@ -134,21 +114,21 @@ void TScreen1Form::BuildControls() {
     Label2->setObjectName("Label2");
 
     GroupBoxmodel = NewGroup("Integration Constants", {16, 96, 377, 113}, client, "GroupBoxmodel");
-    Defaultbutton = NewRadio("Default ( Hull )", "sets default data set", {16, 24, 129, 17},
-                             GroupBoxmodel, "Defaultbutton");
-    AlternateButton = NewRadio("Alternate ( Hull )", "sets alternate data set", {16, 48, 137, 17},
-                               GroupBoxmodel, "AlternateButton");
-    MaratheButton = NewRadio("Marathe", "sets Marathe ( effect compartment ) data set",
-                             {16, 72, 113, 17}, GroupBoxmodel, "MaratheButton");
-    CustomButton = NewRadio("Custom", "sets custom ( user defined ) data set", {192, 24, 113, 17},
-                            GroupBoxmodel, "CustomButton");
+    Defaultbutton = NewRadio("Default ( Hull )", {16, 24, 129, 17}, GroupBoxmodel, "Defaultbutton",
+                             "sets default data set");
+    AlternateButton = NewRadio("Alternate ( Hull )", {16, 48, 137, 17}, GroupBoxmodel,
+                               "AlternateButton", "sets alternate data set");
+    MaratheButton = NewRadio("Marathe", {16, 72, 113, 17}, GroupBoxmodel, "MaratheButton",
+                             "sets Marathe ( effect compartment ) data set");
+    CustomButton = NewRadio("Custom", {192, 24, 113, 17}, GroupBoxmodel, "CustomButton",
+                            "sets custom ( user defined ) data set");
     viewButton = NewButton("View", {192, 64, 169, 25}, GroupBoxmodel, "viewButton");
     Defaultbutton->setChecked(true);
 
     GroupBoxlog = NewGroup("Logarithmic To4 scale", {400, 96, 177, 113}, client, "GroupBoxlog");
-    logON = NewRadio("On", "sets logarithmic scale ON", {24, 24, 113, 17}, GroupBoxlog, "logON");
+    logON = NewRadio("On", {24, 24, 113, 17}, GroupBoxlog, "logON", "sets logarithmic scale ON");
     logOFF =
-        NewRadio("Off", "sets logarithmic scale OFF", {24, 72, 113, 17}, GroupBoxlog, "logOFF");
+        NewRadio("Off", {24, 72, 113, 17}, GroupBoxlog, "logOFF", "sets logarithmic scale OFF");
     logOFF->setChecked(true);
 
     GroupBoxDosing = NewGroup("Dosing", {16, 208, 561, 161}, client, "GroupBoxDosing");

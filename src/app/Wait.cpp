@@ -13,7 +13,7 @@ TWaitForm::TWaitForm(QWidget* parent)
     setObjectName("WaitForm");
     setWindowTitle(QString());
     setFixedSize(200, 56);
-    setFont(ShellFont("System", 13, false));
+    setFont(ScreenFont());
 
     Panel1 = new QLabel(this);
     Panel1->setObjectName("Panel1");

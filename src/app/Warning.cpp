@@ -14,14 +14,6 @@
 
 TBtnBottomDlg* BtnBottomDlg = nullptr;
 
-namespace {
-
-QFont DialogFont() {
-    return ShellFont("MS Sans Serif", 11, true);
-}
-
-}  // namespace
-
 TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("BtnBottomDlg");

@@ -16,6 +16,7 @@
 #include "app/Screen1.h"
 #include "app/ShellFixture.h"
 #include "app/Warning.h"
+#include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ui/ConstantsEditor.h"
@@ -589,6 +590,9 @@ TEST_F(Screen1Test, Screenshots) {
     WaitForm->ShowWaitForm();
     EXPECT_TRUE(WaitForm->grab().save(QString(folder) + "/wait.png"));
     WaitForm->HideWaitForm();
+    PrintDlg1->show();
+    EXPECT_TRUE(PrintDlg1->grab().save(QString(folder) + "/print-options.png"));
+    PrintDlg1->hide();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
+#include "platform/qt/Look.h"
 #include "protocols/ResultSet.h"
 
 TForm2* Form2 = nullptr;
@@ -101,10 +102,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
 
     const auto button = [this](const char* name, const QIcon& icon, const QString& caption, int top,
                                const char* hint, void (TForm2::*handler)()) {
-        auto* b = new QPushButton(icon, caption, ui_->content);
-        b->setObjectName(name);
-        b->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
-        b->setToolTip(hint);
+        QPushButton* b = NewButton(caption, {kButtonLeft, top, kButtonWidth, kButtonHeight},
+                                   ui_->content, name, hint);
+        b->setIcon(icon);
         b->setStatusTip(hint);
         b->setFocusPolicy(Qt::TabFocus);
         // The menu bar's mnemonics (Copy, Help, WARNING) take precedence over the buttons'

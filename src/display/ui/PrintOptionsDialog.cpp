@@ -2,15 +2,14 @@
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
+#include "platform/qt/Look.h"
 #include "platform/qt/Printer.h"
 
 TPrintDlg1* PrintDlg1 = nullptr;
@@ -30,11 +29,7 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
     setObjectName("PrintDlg1");
     setWindowTitle("Print Options");
     setFixedSize(249, 169);
-    QFont font("MS Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    font.setBold(true);
-    setFont(font);
+    setFont(DialogFont());
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::black);
     colours.setColor(QPalette::ButtonText, Qt::black);
@@ -94,11 +89,7 @@ void TPrintDlg1::Open(PictureSource picture) {
     ResetToPortrait();
     picture_ = std::move(picture);
     if (!isVisible()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
     show();
     raise();

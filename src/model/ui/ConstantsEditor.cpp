@@ -1,10 +1,8 @@
 #include "model/ui/ConstantsEditor.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "model/DataSets.h"
@@ -13,6 +11,7 @@
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
 #include "platform/Platform.h"
+#include "platform/qt/Look.h"
 #include "platform/qt/Modal.h"
 
 TInt_con* Int_con = nullptr;
@@ -52,10 +51,8 @@ constexpr int kRowHeight = 24;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                         QStyle::StandardPixmap glyph, int y) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setGeometry(288, y, 89, 57);
-    button->setToolTip(QString::fromUtf8(hint));
+    QPushButton* button = NewButton(QString::fromUtf8(caption), {288, y, 89, 57}, parent, name,
+                                    QString::fromUtf8(hint));
     button->setIcon(parent->style()->standardIcon(glyph));
     return button;
 }
@@ -71,9 +68,8 @@ TInt_con::TInt_con(QWidget* parent)
 
     for (int i = 0; i < 9; ++i) {
         const RowLayout& layout = kRows[i];
-        auto* label = new QLabel(QString::fromUtf8(layout.labelCaption), this);
-        label->setObjectName(layout.label);
-        label->setGeometry(kRowX, layout.y, kRowWidth, kRowHeight);
+        QLabel* label = NewLabel(QString::fromUtf8(layout.labelCaption),
+                                 {kRowX, layout.y, kRowWidth, kRowHeight}, this, layout.label);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(layout.edit);
         edit->setGeometry(kEditX, layout.y, kRowWidth, kRowHeight);
@@ -132,21 +128,13 @@ void TInt_con::Show_constants() {
     }
     Save->setVisible(custom);
     rows_[0].edit->setFocus();
-    CentreOnScreen();
+    CentreOnScreen(this);
     ShowModal(*this);
-}
-
-void TInt_con::CentreOnScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void TInt_con::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CentreOnScreen();  // again, now that the window frame is known
+    CentreOnScreen(this);  // again, now that the window frame is known
 }
 
 void TInt_con::StoreText(int row) {

@@ -50,7 +50,6 @@ class TInt_con : public QDialog {
         int decimals;
     };
     void StoreText(int row);
-    void CentreOnScreen();
 
     Row rows_[9];  // Edit1..Edit9 in the order of their names
     QPushButton* Save = nullptr;

@@ -3,7 +3,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,6 +17,49 @@ QFont ShellFont(const char* family, int pixelHeight, bool bold) {
     font.setBold(bold);
     font.setStretch(QFont::SemiCondensed);
     return font;
+}
+
+QFont DialogFont() {
+    return ShellFont("MS Sans Serif", 11, true);
+}
+
+QFont ScreenFont() {
+    return ShellFont("System", 13, false);
+}
+
+QPushButton* NewButton(const QString& caption, const QRect& geometry, QWidget* parent,
+                       const char* name, const QString& hint) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setToolTip(hint);
+    return button;
+}
+
+QRadioButton* NewRadio(const QString& caption, const QRect& geometry, QWidget* parent,
+                       const char* name, const QString& hint) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLabel* NewLabel(const QString& caption, const QRect& geometry, QWidget* parent, const char* name) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* NewReadOnlyBox(const QRect& geometry, QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
 }
 
 QLabel* NewTitleLabel(const QString& text, int pixelHeight, const QRect& geometry,

@@ -9,6 +9,7 @@
 #include "display/ui/DisplayWindow.h"
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
+#include "platform/qt/Look.h"
 #include "protocols/Handover.h"
 #include "verify/IntegrationTestRun.h"
 #include "verify/ui/ModelTestReportWindow.h"
@@ -17,31 +18,9 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, const QRect& place) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFixedSize(place.size());
-    return label;
-}
-
-// A read-only box that the Tab key passes over.
-QLineEdit* MakeBox(QWidget* parent, const char* name, const QRect& place) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,
                         int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(320, top, 89, 33);
-    button->setToolTip(hint);
-    return button;
+    return NewButton(caption, {320, top, 89, 33}, parent, name, hint);
 }
 
 }  // namespace
@@ -72,7 +51,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                   {&TForm1::Label7, "Label7", "Runge-Kutta:", {16, 256, 121, 17}},
                   {&TForm1::Label8, "Label8", "Error:", {16, 296, 121, 16}}};
     for (const auto& l : labels) {
-        this->*l.label = MakeLabel(client, l.name, l.caption, l.place);
+        this->*l.label = NewLabel(l.caption, l.place, client, l.name);
     }
     const struct {
         QLineEdit* TForm1::*box;
@@ -93,7 +72,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                  {&TForm1::Edit13, "Edit13", {320, 104, 145, 24}},
                  {&TForm1::Edit14, "Edit14", {320, 168, 145, 24}}};
     for (const auto& b : boxes) {
-        this->*b.box = MakeBox(client, b.name, b.place);
+        this->*b.box = NewReadOnlyBox(b.place, client, b.name);
     }
 
     GraphButton =
