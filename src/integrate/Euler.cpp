@@ -35,7 +35,8 @@ void Euler(int16_t N, double tStart, double tEnd, TStateVector y0, TDerivFunc de
         // All N rates of a step come from the one call made before any element moves.
         deriv(h, dydt, y, static_cast<int16_t>(j));
         for (int i = 1; i <= N; ++i) {
-            y[i] = static_cast<long double>(y[i]) + static_cast<long double>(h) * dydt[i];
+            y[i] = static_cast<double>(static_cast<long double>(y[i]) +
+                                       static_cast<long double>(h) * dydt[i]);
             (*work)[j][i] = y[i];
         }
     }

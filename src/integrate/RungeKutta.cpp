@@ -66,28 +66,28 @@ void RungeKutta(int16_t N, double tStart, double tEnd, TStateVector y0, TDerivFu
     auto scaledDerivs = [&](const TStateVector& v, TStateVector& k) {
         deriv(1.0, f, v, 1);
         for (int i = 1; i <= N; ++i) {
-            k[i] = static_cast<long double>(h) * f[i];
+            k[i] = static_cast<double>(static_cast<long double>(h) * f[i]);
         }
     };
     for (int s = 1; s <= Intervals; ++s) {
         scaledDerivs(y, k1);
-        u[0] = static_cast<long double>(y[0]) + half;
+        u[0] = static_cast<double>(static_cast<long double>(y[0]) + half);
         for (int i = 1; i <= N; ++i) {
-            u[i] = 0.5L * k1[i] + y[i];
+            u[i] = static_cast<double>(0.5L * k1[i] + y[i]);
         }
         scaledDerivs(u, k2);
         for (int i = 1; i <= N; ++i) {
-            u[i] = 0.5L * k2[i] + y[i];
+            u[i] = static_cast<double>(0.5L * k2[i] + y[i]);
         }
         scaledDerivs(u, k3);
-        u[0] = static_cast<long double>(y[0]) + h;
+        u[0] = static_cast<double>(static_cast<long double>(y[0]) + h);
         for (int i = 1; i <= N; ++i) {
-            u[i] = static_cast<long double>(y[i]) + k3[i];
+            u[i] = static_cast<double>(static_cast<long double>(y[i]) + k3[i]);
         }
         scaledDerivs(u, k4);
-        y[0] = static_cast<long double>(y[0]) + h;
+        y[0] = static_cast<double>(static_cast<long double>(y[0]) + h);
         for (int i = 1; i <= N; ++i) {
-            y[i] = (2.0L * k2[i] + k1[i] + 2.0L * k3[i] + k4[i]) / 6.0L + y[i];
+            y[i] = static_cast<double>((2.0L * k2[i] + k1[i] + 2.0L * k3[i] + k4[i]) / 6.0L + y[i]);
         }
         stack.PushState(y);
     }

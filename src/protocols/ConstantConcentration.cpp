@@ -39,12 +39,14 @@ std::optional<double> RateOnLine(double target, double rA, double rB, const TSta
     const double cA = IntegrateMinute(y0, scratch);
     inf_rate = rB;
     const double cB = IntegrateMinute(y0, scratch);
-    const double slope = (static_cast<Real>(cB) - cA) / (static_cast<Real>(rB) - rA);
+    const double slope =
+        static_cast<double>((static_cast<Real>(cB) - cA) / (static_cast<Real>(rB) - rA));
     if (slope == 0 || !std::isfinite(slope)) {
         return std::nullopt;
     }
-    const double intercept = static_cast<Real>(cA) - static_cast<Real>(slope) * rA;
-    const double rate = (static_cast<Real>(target) - intercept) / slope;
+    const double intercept =
+        static_cast<double>(static_cast<Real>(cA) - static_cast<Real>(slope) * rA);
+    const double rate = static_cast<double>((static_cast<Real>(target) - intercept) / slope);
     if (!std::isfinite(rate)) {
         return std::nullopt;
     }
@@ -72,7 +74,7 @@ bool MinuteReachedTarget(double target, const TResultTable& scratch) {
 // a usable rate. Empty when neither line gives a rate that reaches the target.
 std::optional<double> RunMinute(double target, double rA, const TStateVector& y0,
                                 TResultTable& scratch) {
-    double fill = static_cast<Real>(target) * v1 * 60;
+    double fill = static_cast<double>(static_cast<Real>(target) * v1 * 60);
     if (!std::isfinite(fill) || fill <= 0) {
         fill = 1;
     }
@@ -124,7 +126,7 @@ void RunConstantConcentration(double target) {
     // Trial rates for minute 0 from the fall of the plasma in one minute without infusion.
     inf_rate = 0;
     const double c0 = IntegrateMinute(y0, *scratch);
-    double rA = (static_cast<Real>(target) - c0) * v1 * 60 / 1000;
+    double rA = static_cast<double>((static_cast<Real>(target) - c0) * v1 * 60 / 1000);
 
     bool found = true;
     for (int m = 0; m < 120; ++m) {
@@ -153,8 +155,9 @@ void RunConstantConcentration(double target) {
         (*table)[0][kC3] = 0;
         series->last_index = 120;
         // The rate of minute 119 corrected by what the last minute missed the target by.
-        (*rates)[120] = (static_cast<Real>(target) - (*scratch)[10][kC1]) * v1 * 60 / 1000 +
-                        static_cast<Real>(inf_rate);
+        (*rates)[120] =
+            static_cast<double>((static_cast<Real>(target) - (*scratch)[10][kC1]) * v1 * 60 / 1000 +
+                                static_cast<Real>(inf_rate));
     }
     scratch.reset();
 

@@ -75,7 +75,7 @@ void RunCustomProtocol(const TProtocolSchedule& schedule) {
         if (step.changed) {
             // The bolus enters the central compartment only; the rate holds until the next
             // change.
-            y0[kC1] = static_cast<long double>(step.bolus) / v1 + y0[kC1];
+            y0[kC1] = static_cast<double>(static_cast<long double>(step.bolus) / v1 + y0[kC1]);
             inf_rate = step.rate;
         }
         uint8_t err = 0;

@@ -48,7 +48,7 @@ double SmallerHybridRoot(long double s, long double p) {
     double xOld = 0.0;
     do {
         xOld = x;
-        x = (p + static_cast<long double>(x) * x) / s;
+        x = static_cast<double>((p + static_cast<long double>(x) * x) / s);
     } while (kRootTolerance * x <= std::fabs(static_cast<long double>(x) - xOld));
     return x;
 }
@@ -73,9 +73,9 @@ void RunExponentialTest(uint8_t method, ReportLines& lines) {
     for (int f = 0; f < 2; ++f) {
         // The values at t = 1 against 100 e^(-1) and 100 e.
         const double integrated = (*table)[100][f + 1];
-        const double direct = 100 * std::exp(functions[f].exponent);
-        const double percent =
-            std::fabs((static_cast<long double>(integrated) - direct) * 100 / direct);
+        const double direct = static_cast<double>(100 * std::exp(functions[f].exponent));
+        const double percent = static_cast<double>(
+            std::fabs((static_cast<long double>(integrated) - direct) * 100 / direct));
         const std::string name = functions[f].name;
         lines.push_back(functions[f].heading);
         lines.push_back("");
@@ -106,12 +106,13 @@ void RunModelTest(uint8_t method, ReportLines& lines) {
     const long double s = kRefK10 + kRefK12 + kRefK21;
     const long double p = kRefK10 * kRefK21;
     const double beta = SmallerHybridRoot(s, p);
-    const double alpha = p / static_cast<long double>(beta);
+    const double alpha = static_cast<double>(p / static_cast<long double>(beta));
 
     // C(t) = A e^(-alpha t) + B e^(-beta t) in mg per ml, with C(0) = dose / v1.
-    const double c0 = kRefDose / kRefV1;
-    const double a = (kRefK21 - alpha) * c0 / (static_cast<long double>(beta) - alpha);
-    const double b = static_cast<long double>(c0) - a;
+    const double c0 = static_cast<double>(kRefDose / kRefV1);
+    const double a =
+        static_cast<double>((kRefK21 - alpha) * c0 / (static_cast<long double>(beta) - alpha));
+    const double b = static_cast<double>(static_cast<long double>(c0) - a);
 
     double sum = 0.0;
     double maxErr = 0.0;
@@ -120,13 +121,13 @@ void RunModelTest(uint8_t method, ReportLines& lines) {
     for (int i = 0; i < kTableRows; ++i) {
         const double t = i / 10.0;
         // The factor 1000 turns mg per ml into mg/l.
-        (*direct)[i] = (a * std::exp(-static_cast<long double>(alpha) * t) +
-                        b * std::exp(-static_cast<long double>(beta) * t)) *
-                       1000;
+        (*direct)[i] = static_cast<double>((a * std::exp(-static_cast<long double>(alpha) * t) +
+                                            b * std::exp(-static_cast<long double>(beta) * t)) *
+                                           1000);
         (*integrated)[i] = (*table)[i][1];
-        const double e =
-            std::fabs(static_cast<long double>((*direct)[i]) - (*integrated)[i]) / (*direct)[i];
-        sum = static_cast<long double>(sum) + e;
+        const double e = static_cast<double>(
+            std::fabs(static_cast<long double>((*direct)[i]) - (*integrated)[i]) / (*direct)[i]);
+        sum = static_cast<double>(static_cast<long double>(sum) + e);
         // Strictly greater: among equal maxima the earliest point is reported.
         if (e > maxErr) {
             maxErr = e;
@@ -139,13 +140,15 @@ void RunModelTest(uint8_t method, ReportLines& lines) {
     lines.push_back("Testing two-compartment atracurium decay model against direct calculation:-");
     lines.push_back(method == kEulerMethod ? "Euler method." : "Runge-Kutta method.");
     lines.push_back("");
-    lines.push_back(
-        "Mean error             = " + Fmt(static_cast<long double>(sum) / kTableRows * 100) + "%");
-    lines.push_back("Maximum single error   = " + Fmt(static_cast<long double>(maxErr) * 100) +
+    lines.push_back("Mean error             = " +
+                    Fmt(static_cast<double>(static_cast<long double>(sum) / kTableRows * 100)) +
                     "%");
+    lines.push_back("Maximum single error   = " +
+                    Fmt(static_cast<double>(static_cast<long double>(maxErr) * 100)) + "%");
     lines.push_back("        at direct      = " + Fmt(atDirect));
     lines.push_back("        &  integrated  = " + Fmt(atIntegrated));
-    lines.push_back("R-squared              = " + Fmt(static_cast<long double>(r) * r));
+    lines.push_back("R-squared              = " +
+                    Fmt(static_cast<double>(static_cast<long double>(r) * r)));
     lines.push_back("");
 }
 
@@ -156,21 +159,21 @@ double CorrelationCoefficient(const TModelSeries& x, const TModelSeries& y, int 
     double sumX = 0.0;
     double sumY = 0.0;
     for (int i = 1; i <= n; ++i) {
-        sumX = static_cast<long double>(sumX) + x[i];
-        sumY = static_cast<long double>(sumY) + y[i];
+        sumX = static_cast<double>(static_cast<long double>(sumX) + x[i]);
+        sumY = static_cast<double>(static_cast<long double>(sumY) + y[i]);
     }
-    const double meanX = static_cast<long double>(sumX) / n;
-    const double meanY = static_cast<long double>(sumY) / n;
+    const double meanX = static_cast<double>(static_cast<long double>(sumX) / n);
+    const double meanY = static_cast<double>(static_cast<long double>(sumY) / n);
 
     double sxy = 0.0;
     double sxx = 0.0;
     double syy = 0.0;
     for (int i = 1; i <= n; ++i) {
-        const double dx = static_cast<long double>(x[i]) - meanX;
-        const double dy = static_cast<long double>(y[i]) - meanY;
-        sxy = sxy + static_cast<long double>(dx) * dy;
-        sxx = sxx + static_cast<long double>(dx) * dx;
-        syy = syy + static_cast<long double>(dy) * dy;
+        const double dx = static_cast<double>(static_cast<long double>(x[i]) - meanX);
+        const double dy = static_cast<double>(static_cast<long double>(y[i]) - meanY);
+        sxy = static_cast<double>(sxy + static_cast<long double>(dx) * dy);
+        sxx = static_cast<double>(sxx + static_cast<long double>(dx) * dx);
+        syy = static_cast<double>(syy + static_cast<long double>(dy) * dy);
     }
     const long double spread = std::sqrt(static_cast<long double>(sxx) * syy);
     if (spread == 0) {

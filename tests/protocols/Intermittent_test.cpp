@@ -20,7 +20,7 @@ class IntermittentTest : public ProgramStateTest {
     void ExpectPieceAfterBolus(int startRow, int16_t intervals, double bolusC1) {
         const TResultTable& t = Table();
         const TStateVector before = t[startRow];
-        const double c1 = static_cast<long double>(bolusC1) + before[kC1];
+        const double c1 = static_cast<double>(static_cast<long double>(bolusC1) + before[kC1]);
         const TStateVector y0{0, c1, before[kC2], before[kC3]};
         auto piece = std::make_unique<TResultTable>();
         uint8_t err = 0;

@@ -100,8 +100,8 @@ TEST_F(ModelTestReportTest, ExponentialHalvesAgainstTheExponentialFunction) {
         EXPECT_EQ("f2 directly calculated = 271.82818285", lines[block + 11]);
     }
     // Euler: (1 - h)^1000 and (1 + h)^1000 for h = 1/1000, a little below.
-    EXPECT_NEAR_REL(100 * std::pow(0.999L, 1000), ValueOf(lines[4]), 1e-9);
-    EXPECT_NEAR_REL(100 * std::pow(1.001L, 1000), ValueOf(lines[10]), 1e-9);
+    EXPECT_NEAR_REL(static_cast<double>(100 * std::pow(0.999L, 1000)), ValueOf(lines[4]), 1e-9);
+    EXPECT_NEAR_REL(static_cast<double>(100 * std::pow(1.001L, 1000)), ValueOf(lines[10]), 1e-9);
     EXPECT_NEAR(0.05, ValueOf(lines[6]), 1e-4);
     EXPECT_NEAR(0.05, ValueOf(lines[12]), 1e-4);
     // Runge-Kutta: no error at eight decimals.
@@ -145,7 +145,7 @@ Summary Compare(void (*integrate)(int16_t, double, double, TStateVector, TDerivF
     const Reference reference = ClosedForm();
     Summary s{0, 0, 0, 0};
     for (int i = 0; i <= 1200; ++i) {
-        const double direct = reference.At(i / 10.0);
+        const double direct = static_cast<double>(reference.At(i / 10.0));
         const double e = std::fabs(direct - (*table)[i][1]) / direct;
         s.meanPercent += e;
         if (e > s.maxPercent) {

@@ -185,9 +185,9 @@ void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSe
     const long double s = settings.logscale ? 75.0L : 1.5L;
     const auto concentrationRow = [](double c) { return 220 - RoundPixel(10.0L * c); };
 
-    long double P1 = table[0][kC1];
-    long double P2 = table[0][kC2];
-    long double P3 = table[0][kC3];
+    double P1 = table[0][kC1];
+    double P2 = table[0][kC2];
+    double P3 = table[0][kC3];
     long double PT = trainOfFour ? response(table[0]) : 0.0L;
     for (int k = 1; k <= 400; ++k) {
         const TStateVector& row = table[3 * k];
