@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxValueLength = 255;
+// Holds the longest text the constants editor writes for a finite double: 309 digits, a
+// sign, the point and 8 decimals.
+constexpr std::size_t kMaxValueLength = 320;
 
 void StoreDefaultHull() {
     inf_rate = 0;

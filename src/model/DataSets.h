@@ -25,6 +25,6 @@ void LoadDataSet(uint8_t id);
 
 // Reads key from the constants section (the default text when the key is missing) and
 // converts it by the number rule; on failure value becomes 0 and the result is false. A value
-// longer than 255 characters is invalid.
+// longer than 320 characters is invalid.
 bool ReadConstant(const IniFile& ini, const std::string& key, const std::string& defaultText,
                   double& value);

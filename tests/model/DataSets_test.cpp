@@ -137,11 +137,18 @@ TEST_F(DataSetTest, InvalidValueGivesTheMessageAndSet0EvenForDose) {
     }
 }
 
-TEST_F(DataSetTest, ValueOf300CharactersIsInvalid) {
+// 320 characters hold every number the constants editor writes; a longer value is invalid.
+TEST_F(DataSetTest, ValueOf321CharactersIsInvalid) {
     const std::string path =
-        WriteFile("long.ini", "[constants]\nv2 = 1." + std::string(298, '0') + "\n");
+        WriteFile("long.ini", "[constants]\nv2 = 1." + std::string(319, '0') + "\n");
     LoadCustomFile(path, ErrorReading(path));
     EXPECT_EQ(5.41, v2);
+}
+
+TEST_F(DataSetTest, ValueOf320CharactersIsRead) {
+    LoadCustomFile(WriteFile("long.ini", "[constants]\nv2 = 6." + std::string(318, '0') + "\n"));
+    EXPECT_EQ(6, v2);
+    EXPECT_EQ(kCustom, dataset);
 }
 
 TEST_F(DataSetTest, CancelledDialogNamesTheInitialFile) {

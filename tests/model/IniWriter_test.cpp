@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "model/DataSets.h"
@@ -101,6 +102,44 @@ TEST_F(IniWriterTest, ReadsBackRounded) {
         EXPECT_EQ(42, dose);
         EXPECT_EQ(c.effect_on, effect_on);
     }
+}
+
+// The widest texts the editor writes, up to the largest finite doubles (309 digits before
+// the point), read back as the numbers they spell.
+TEST_F(IniWriterTest, WidestNumbersReadBack) {
+    const double largest = std::numeric_limits<double>::max();
+    v1 = 1e300;
+    v2 = -largest;
+    v3 = largest;
+    k10 = -largest;
+    k12 = largest;
+    k21 = 1e300;
+    k20 = -1e-300;  // written as -0.00000000
+    k1e = 4.9e-324;
+    ke0 = -1e300;
+    // The value texts: 1e300 as 10:6 is 308 characters, the largest negative as 10:8 is 319.
+    const std::string text = IniText();
+    const auto valueOf = [&text](const std::string& key) {
+        const std::size_t start = text.find("\r\n" + key + " = ") + key.size() + 5;
+        return text.substr(start, text.find('\r', start) - start);
+    };
+    EXPECT_EQ(308U, valueOf("v1").size());
+    EXPECT_EQ(319U, valueOf("k10").size());
+    const std::string name = (TempDir() / "WIDE.INI").string();
+    ASSERT_TRUE(SaveIniFile(name));
+    ClearModelState();
+    LoadCustomFile(name);
+    EXPECT_EQ(kCustom, dataset);
+    EXPECT_EQ(1e300, v1);
+    EXPECT_EQ(-largest, v2);
+    EXPECT_EQ(largest, v3);
+    EXPECT_EQ(-largest, k10);
+    EXPECT_EQ(largest, k12);
+    EXPECT_EQ(1e300, k21);
+    EXPECT_EQ(0, k20);
+    EXPECT_EQ(0, k1e);
+    EXPECT_EQ(-1e300, ke0);
+    EXPECT_EQ(42, dose);
 }
 
 // A disk that fills while the lines are written must not leave half a Custom set over the
