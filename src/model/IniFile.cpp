@@ -1,8 +1,10 @@
 #include "model/IniFile.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -30,12 +32,24 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 bool IniFile::Load(const std::string& fileName) {
+    sections_.clear();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    if (error || size > kMaxIniFileSize) {
+        return false;
+    }
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One byte more than allowed tells a file that has grown since its size was taken.
+    std::string text(kMaxIniFileSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxIniFileSize) {
         return false;
     }
     Parse(text);

@@ -4,13 +4,18 @@
 // semicolon, a quote or a backslash is part of the value.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 
+// A Custom parameter file is a few hundred bytes; a larger file than this is not read.
+inline constexpr std::size_t kMaxIniFileSize = 64 * 1024;
+
 class IniFile {
   public:
-    // Reads the whole file; false when it cannot be opened or read.
+    // Reads the whole file; false when it cannot be opened or read, or is larger than
+    // kMaxIniFileSize (then nothing of it is read).
     bool Load(const std::string& fileName);
     // Reads from text already in memory (for tests and the fuzzer).
     void Parse(const std::string& text);

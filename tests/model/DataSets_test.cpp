@@ -151,6 +151,19 @@ TEST_F(DataSetTest, ValueOf320CharactersIsRead) {
     EXPECT_EQ(kCustom, dataset);
 }
 
+// A Custom file is a few hundred bytes; one over 64 KiB is refused.
+TEST_F(DataSetTest, FileOver64KiBIsRefused) {
+    const std::string head = "[constants]\r\nv2 = 6\r\n";
+    const std::string fits = head + std::string(64 * 1024 - head.size(), '\n');
+    LoadCustomFile(WriteFile("fits.ini", fits));
+    EXPECT_EQ(6, v2);
+    const std::string path = WriteFile("over.ini", fits + "\n");
+    LoadCustomFile(path, ErrorReading(path));
+    ExpectSet0Values();
+    EXPECT_EQ(kCustom, dataset);
+    EXPECT_EQ(0, effect_on);
+}
+
 TEST_F(DataSetTest, CancelledDialogNamesTheInitialFile) {
     dose = 99;
     script.ExpectOpenDialog({kIniFilter, "Open INI file", "QUORVANE.INI"}, {false, ""});
