@@ -66,5 +66,7 @@ void GuardHandler(Body&& body) {
         body();
     } catch (const PlatformError& failure) {
         platform().ReportError(failure.what());
+    } catch (const std::exception& failure) {
+        platform().ReportError(failure.what());
     }
 }
