@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace plot {
@@ -69,44 +70,8 @@ using namespace plot;
 
 namespace {
 
-// Cuts the segment to the rectangle [xmin, xmax] x [ymin, ymax] (Liang-Barsky); false when
-// nothing of it lies inside.
-bool ClipSegment(long double& x1, long double& y1, long double& x2, long double& y2,
-                 long double xmin, long double xmax, long double ymin, long double ymax) {
-    const long double dx = x2 - x1;
-    const long double dy = y2 - y1;
-    long double t0 = 0;
-    long double t1 = 1;
-    auto edge = [&](long double p, long double q) {
-        if (p == 0) {
-            return q >= 0;
-        }
-        const long double r = q / p;
-        if (p < 0) {
-            if (r > t1) {
-                return false;
-            }
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) {
-                return false;
-            }
-            t1 = std::min(t1, r);
-        }
-        return true;
-    };
-    if (!edge(-dx, x1 - xmin) || !edge(dx, xmax - x1) || !edge(-dy, y1 - ymin) ||
-        !edge(dy, ymax - y1)) {
-        return false;
-    }
-    const long double sx = x1;
-    const long double sy = y1;
-    x1 = sx + t0 * dx;
-    y1 = sy + t0 * dy;
-    x2 = sx + t1 * dx;
-    y2 = sy + t1 * dy;
-    return true;
-}
+// Wide enough for the products of two int differences (each below 2^32) and a little more.
+using Wide = __int128;
 
 }  // namespace
 
@@ -133,29 +98,6 @@ void TPlotCanvas::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int widt
     const int pictureWidth = image_.width();
     const int pictureHeight = image_.height();
 
-    // Far-away ends are cut back to a margin around the picture, wide enough that the pen
-    // squares stamped there lie wholly outside it, so that the walk below stays short.
-    const int margin = w + 2;
-    const auto outside = [&](int x, int y) {
-        return x < -margin || x > pictureWidth - 1 + margin || y < -margin ||
-               y > pictureHeight - 1 + margin;
-    };
-    bool includeEnd = w > 1;
-    if (outside(x1, y1) || outside(x2, y2)) {
-        long double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
-        if (!ClipSegment(fx1, fy1, fx2, fy2, -margin, pictureWidth - 1 + margin, -margin,
-                         pictureHeight - 1 + margin)) {
-            return;
-        }
-        if (outside(x2, y2)) {
-            includeEnd = true;  // the cut end lies outside the picture anyway
-        }
-        x1 = RoundPixel(fx1);
-        y1 = RoundPixel(fy1);
-        x2 = RoundPixel(fx2);
-        y2 = RoundPixel(fy2);
-    }
-
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const auto stamp = [&](int x, int y) {
@@ -174,26 +116,82 @@ void TPlotCanvas::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int widt
         }
     };
 
-    // Bresenham's walk from the start to the end point.
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
+    // Bresenham's walk from the start to the end point. With i steps taken in x and j in y
+    // its error term is (j + 1) dx - (i + 1) dy, and the longer axis steps at every turn: on
+    // the n-th turn of a shallow line j = floor((2 n dy + dx) / (2 dx)), of a steep one
+    // i = floor((2 n dx + dy) / (2 dy)). So the walk starts right at the first turn whose pen
+    // square reaches into the picture and stops after the last one, whatever lies outside.
+    const std::int64_t dx = std::abs(std::int64_t{x2} - x1);
+    const std::int64_t dy = std::abs(std::int64_t{y2} - y1);
     const int sx = x1 < x2 ? 1 : -1;
     const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        const bool atEnd = x == x2 && y == y2;
-        if (atEnd) {
-            if (includeEnd) {
-                stamp(x, y);
-            }
-            break;
+    const std::int64_t turns = std::max(dx, dy);
+    const std::int64_t lastTurn = w > 1 ? turns : turns - 1;  // a width-1 line leaves out its end
+    if (lastTurn < 0) {
+        return;
+    }
+    const bool shallow = dx >= dy;
+    const std::int64_t major = shallow ? dx : dy;
+    const std::int64_t minor = shallow ? dy : dx;
+    // The steps taken along the shorter axis by the n-th turn.
+    const auto minorSteps = [&](std::int64_t n) -> std::int64_t {
+        if (major == 0) {
+            return 0;  // a single point
         }
-        stamp(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
+        return static_cast<std::int64_t>((2 * Wide{n} * minor + major) / (2 * Wide{major}));
+    };
+    // The turns whose coordinate along an axis, start + s * steps, lies in the span of pen
+    // positions that reach into a picture of the given size: steps in [from, to].
+    const auto stepsInside = [&](std::int64_t start, int s, int size, std::int64_t& from,
+                                 std::int64_t& to) {
+        const std::int64_t first = -(lo + w - 1);
+        const std::int64_t last = size - 1 - lo;
+        from = s > 0 ? first - start : start - last;
+        to = s > 0 ? last - start : start - first;
+    };
+    std::int64_t majorFrom = 0, majorTo = 0, minorFrom = 0, minorTo = 0;
+    stepsInside(shallow ? x1 : y1, shallow ? sx : sy, shallow ? pictureWidth : pictureHeight,
+                majorFrom, majorTo);
+    stepsInside(shallow ? y1 : x1, shallow ? sy : sx, shallow ? pictureHeight : pictureWidth,
+                minorFrom, minorTo);
+    std::int64_t first = std::max<std::int64_t>(majorFrom, 0);
+    std::int64_t last = std::min(majorTo, lastTurn);
+    if (first > last || minorSteps(first) > minorTo || minorSteps(last) < minorFrom) {
+        return;
+    }
+    // The steps along the shorter axis never fall as the turns go on, by at most one a turn.
+    std::int64_t below = first;
+    std::int64_t above = last;
+    while (below < above) {  // the first turn at or past minorFrom
+        const std::int64_t middle = below + (above - below) / 2;
+        if (minorSteps(middle) >= minorFrom) {
+            above = middle;
+        } else {
+            below = middle + 1;
+        }
+    }
+    first = below;
+    above = last;
+    while (below < above) {  // the last turn at or before minorTo
+        const std::int64_t middle = above - (above - below) / 2;
+        if (minorSteps(middle) <= minorTo) {
+            below = middle;
+        } else {
+            above = middle - 1;
+        }
+    }
+    last = above;
+
+    const std::int64_t i = shallow ? first : minorSteps(first);
+    const std::int64_t j = shallow ? minorSteps(first) : first;
+    std::int64_t x = x1 + sx * i;
+    std::int64_t y = y1 + sy * j;
+    std::int64_t err = static_cast<std::int64_t>((j + 1) * Wide{dx} - (i + 1) * Wide{dy});
+    for (std::int64_t n = first; n <= last; ++n) {
+        stamp(static_cast<int>(x), static_cast<int>(y));
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= -dy) {
+            err -= dy;
             x += sx;
         }
         if (e2 <= dx) {

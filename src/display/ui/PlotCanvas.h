@@ -43,7 +43,8 @@ const QFont& PlotFont();
 // into the pixels with the rules of a solid pen: a width-1 line covers every pixel from its
 // start up to, not including, its end point; a wider line stamps a width x width square
 // (centred on the pixel's top-left corner for even widths) at every point from start to end
-// inclusive. Points outside the picture are clipped; any int coordinate is safe.
+// inclusive. Points outside the picture are clipped: inside it a line sets exactly the pixels
+// of the walk over its whole segment, wherever its ends lie; any int coordinate is safe.
 class TPlotCanvas {
   public:
     TPlotCanvas();
