@@ -17,13 +17,6 @@
 
 namespace {
 
-template <typename Window>
-Window* Make(Window*& instance, std::vector<QWidget*>& windows) {
-    instance = new Window;
-    windows.push_back(instance);
-    return instance;
-}
-
 void BringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
@@ -31,18 +24,53 @@ void BringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// One of the program's windows: made with the holder, named by its program-wide instance
+// while it lives, and destroyed with the holder, the instance cleared.
+template <typename Window>
+class Owned {
+  public:
+    Owned(Window*& instance, std::vector<QWidget*>& windows)
+        : instance_(instance), window_(std::make_unique<Window>()) {
+        instance_ = window_.get();
+        windows.push_back(window_.get());
+    }
+    ~Owned() {
+        window_.reset();
+        instance_ = nullptr;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+  private:
+    Window*& instance_;
+    std::unique_ptr<Window> window_;
+};
+
 }  // namespace
 
-ProgramWindows::ProgramWindows() {
-    Make(Screen1Form, windows_);
-    Make(Int_con, windows_);
-    Make(BtnBottomDlg, windows_);
-    Make(Int_Test, windows_);
-    Make(PrintDlg1, windows_);
-    Make(Form1, windows_);
-    Make(Form2, windows_);
-    Make(WaitForm, windows_);
+// In the order of creation; members are destroyed in the reverse order.
+struct ProgramWindows::Owner {
+    explicit Owner(std::vector<QWidget*>& windows)
+        : screen1(Screen1Form, windows),
+          intCon(Int_con, windows),
+          warning(BtnBottomDlg, windows),
+          intTest(Int_Test, windows),
+          printDlg1(PrintDlg1, windows),
+          form1(Form1, windows),
+          form2(Form2, windows),
+          wait(WaitForm, windows) {}
 
+    Owned<TScreen1Form> screen1;
+    Owned<TInt_con> intCon;
+    Owned<TBtnBottomDlg> warning;
+    Owned<TInt_Test> intTest;
+    Owned<TPrintDlg1> printDlg1;
+    Owned<TForm1> form1;
+    Owned<TForm2> form2;
+    Owned<TWaitForm> wait;
+};
+
+ProgramWindows::ProgramWindows() : owner_(std::make_unique<Owner>(windows_)) {
     Form2->showMainScreen = [] { BringToFront(Screen1Form); };
     Form2->showTestScreen = [] { BringToFront(Form1); };
     Form2->showWarning = [] { ShowWarningDialog(); };
@@ -57,22 +85,8 @@ ProgramWindows::~ProgramWindows() {
         SetResultDisplay(nullptr);
     }
     SetWaitIndicator(nullptr);
-    delete WaitForm;
-    WaitForm = nullptr;
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-    delete PrintDlg1;
-    PrintDlg1 = nullptr;
-    delete Int_Test;
-    Int_Test = nullptr;
-    delete BtnBottomDlg;
-    BtnBottomDlg = nullptr;
-    delete Int_con;
-    Int_con = nullptr;
-    delete Screen1Form;
-    Screen1Form = nullptr;
+    windows_.clear();
+    owner_.reset();
 }
 
 void StartUp() {

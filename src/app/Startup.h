@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QApplication;
@@ -22,7 +23,9 @@ class ProgramWindows {
     const std::vector<QWidget*>& InCreationOrder() const { return windows_; }
 
   private:
+    struct Owner;
     std::vector<QWidget*> windows_;
+    std::unique_ptr<Owner> owner_;
 };
 
 // With the windows made: the default parameter set, logscale 0, the wait form prepared and

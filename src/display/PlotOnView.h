@@ -11,6 +11,8 @@ struct TPlotOnView {
     uint8_t protocol = 0;
     int32_t Tag = 0;
     std::string SaveName;
+
+    bool operator==(const TPlotOnView&) const = default;
 };
 
 extern TPlotOnView plotOnView;

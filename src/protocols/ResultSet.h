@@ -23,6 +23,8 @@ struct TResultSeries {
     std::array<double, kSeriesLength> deep{};
     std::array<double, kSeriesLength> effect{};
     uint16_t last_index = 0;  // the last filled entry; every dosing run sets 120
+
+    bool operator==(const TResultSeries&) const = default;
 };
 
 // Infusion rate in mg/h in force during each minute of a constant-concentration run.

@@ -36,10 +36,6 @@ std::vector<std::string> CrLfLines(const std::string& text) {
 
 class AsciiFileTest : public ProgramStateTest {
   protected:
-    void SetUp() override {
-        ProgramStateTest::SetUp();
-        plotOnView = {};
-    }
     // Writes the file of the current result and returns its lines.
     std::vector<std::string> Written() {
         const auto path = (TempDir() / "RUN.TXT").string();

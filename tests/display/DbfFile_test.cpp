@@ -12,6 +12,7 @@
 #include "display/AsciiFile.h"
 #include "display/PlotOnView.h"
 #include "model/DataSets.h"
+#include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "protocols/BolusInfusion.h"
@@ -36,10 +37,6 @@ unsigned LittleEndian(const std::string& bytes, size_t at, int size) {
 
 class DbfFileTest : public ProgramStateTest {
   protected:
-    void SetUp() override {
-        ProgramStateTest::SetUp();
-        plotOnView = {};
-    }
     std::string Written(QDate today = kFifthOfMarch2004) {
         const auto path = (TempDir() / "RUN.DBF").string();
         WriteDbfFile(*ResultSeries, path, today);
@@ -197,12 +194,59 @@ TEST_F(DbfFileTest, TodayIsTheDefaultDate) {
     EXPECT_TRUE(written == before || written == QDate::currentDate());
 }
 
-TEST_F(DbfFileTest, TooLongValuesAreCutToTheirFieldAndNegativesKeepTheirSign) {
+// A value whose text is wider than its field is written as dBase writes an overflow, the
+// whole field of '*', never cut to another number; a text that just fits stays as it is, and
+// negatives keep their sign.
+TEST_F(DbfFileTest, TooWideValuesFillTheirFieldWithStars) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12345.678, "**********"},  {999.9999994, "999.999999"}, {999.9999996, "**********"},
+        {-99.999999, "-99.999999"}, {-100, "**********"},        {-0.25, " -0.250000"},
+        {4.2e301, "**********"},
+    };
     TResultSeries& s = NewResultSeries();
-    s.plasma[0] = 12345.678;
-    s.deep[0] = -0.25;
+    s.last_index = std::size(cases) - 1;
+    for (size_t m = 0; m < std::size(cases); ++m) {
+        s.plasma[m] = cases[m].value;
+        s.deep[m] = 0.5;
+    }
     plotOnView.Tag = 4;
-    EXPECT_EQ("       012345.6780 -0.250000", RecordTexts(Written(), 0));
+    const std::string bytes = Written();
+    EXPECT_EQ(129u + std::size(cases) * 29u + 1u, bytes.size());
+    for (size_t m = 0; m < std::size(cases); ++m) {
+        EXPECT_EQ(IntegerText(m, 8) + cases[m].text + "  0.500000", RecordTexts(bytes, m))
+            << cases[m].value;
+    }
+}
+
+// The rate has 4 decimals, so its field holds up to 99999.9999 mg/kg per hour.
+TEST_F(DbfFileTest, TooWideRateFillsItsFieldWithStars) {
+    NewResultSeries().last_index = 1;
+    TRateSeries& rates = NewRateSeries();
+    rates[0] = 99999.9999 * 70;
+    rates[1] = 100000.0 * 70;
+    plotOnView = {kConstantConcentration, 4, ""};
+    const std::string bytes = Written();
+    EXPECT_EQ("99999.9999", RecordTexts(bytes, 0).substr(28, 10));
+    EXPECT_EQ("**********", RecordTexts(bytes, 1).substr(28, 10));
+}
+
+// A single dose with a tiny central volume: the plasma level is far too large for its field;
+// the ASCII file keeps the full number.
+TEST_F(DbfFileTest, SingleDoseWithATinyVolumeOverflowsThePlasmaField) {
+    v1 = 1e-300;
+    RunPreset(kSingleDosePreset);
+    plotOnView = {kSingleDose, 0, ""};
+    ASSERT_NEAR(4.2e301, ResultSeries->plasma[0], 1e287);
+    const std::string bytes = Written();
+    EXPECT_EQ(161u + 121u * 39u + 1u, bytes.size());
+    EXPECT_EQ("       0**********", RecordTexts(bytes, 0).substr(0, 18));
+    const std::string full = FixedText(ResultSeries->plasma[0], 10, 6);
+    EXPECT_EQ(309u, full.size());
+    EXPECT_NE(std::string::npos, AsciiFileText(*ResultSeries).find("  " + full + "  "));
 }
 
 TEST_F(DbfFileTest, ShortWriteIsReportedAndWritingGoesOn) {

@@ -66,7 +66,8 @@ TEST_F(SaveAsTest, ProposalsNeverTakeTheChosenNames) {
 }
 
 TEST_F(SaveAsTest, CancellingEveryDialogWritesNothing) {
-    const TResultSeries before = *ResultSeries;
+    ProgramStateSnapshot expected = TakeProgramStateSnapshot();
+    expected.plotOnView.SaveName = "*";
     const fs::path dir = TempDir();
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
@@ -77,12 +78,7 @@ TEST_F(SaveAsTest, CancellingEveryDialogWritesNothing) {
     fs::current_path(cwd);
     EXPECT_TRUE(pictures.empty());
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_EQ("*", plotOnView.SaveName);
-    EXPECT_EQ(kSingleDose, plotOnView.protocol);
-    EXPECT_EQ(0, plotOnView.Tag);
-    EXPECT_EQ(before.plasma, ResultSeries->plasma);
-    EXPECT_EQ(before.deep, ResultSeries->deep);
-    EXPECT_EQ(before.last_index, ResultSeries->last_index);
+    EXPECT_EQ(expected, TakeProgramStateSnapshot());
 }
 
 TEST_F(SaveAsTest, AsciiFileThatCannotBeCreatedLetsTheDbfDialogFollow) {

@@ -65,19 +65,11 @@ TEST_F(UsableTest, RefusesWithOneMessageAndChangesNothing) {
         dataset = kCustom;
         effect_on = 0;
         c.set();
-        const double before[] = {v1, v2, v3, k10, k12, k21, k20, k1e, ke0, dose, inf_rate};
-        const uint8_t flags[] = {dataset, effect_on, logscale};
+        const ProgramStateSnapshot before = TakeProgramStateSnapshot();
         script.ExpectMessage(c.message);
         EXPECT_FALSE(ParametersUsable());
         EXPECT_TRUE(script.Done());
-        const double after[] = {v1, v2, v3, k10, k12, k21, k20, k1e, ke0, dose, inf_rate};
-        for (std::size_t i = 0; i < std::size(before); ++i) {
-            // Compared bit for bit, so that NaN equals itself.
-            EXPECT_EQ(0, std::memcmp(&before[i], &after[i], sizeof(double))) << i;
-        }
-        EXPECT_EQ(flags[0], dataset);
-        EXPECT_EQ(flags[1], effect_on);
-        EXPECT_EQ(flags[2], logscale);
+        EXPECT_EQ(before, TakeProgramStateSnapshot());
     }
     EXPECT_EQ(std::size(cases), script.Log().size());  // one message each, no more
 }

@@ -22,10 +22,19 @@
     return ::testing::AssertionFailure() << out.str();
 }
 
+void PrintTo(const ProgramStateSnapshot& s, std::ostream* out) {
+    *out << std::setprecision(17) << "{dose " << s.dose << ", inf_rate " << s.inf_rate << ", v1 "
+         << s.v1 << ", v2 " << s.v2 << ", v3 " << s.v3 << ", k10 " << s.k10 << ", k12 " << s.k12
+         << ", k21 " << s.k21 << ", k20 " << s.k20 << ", k1e " << s.k1e << ", ke0 " << s.ke0
+         << ", dataset " << int{s.dataset} << ", logscale " << int{s.logscale} << ", effect_on "
+         << int{s.effect_on} << ", result series " << (s.resultSeries ? "yes" : "none")
+         << ", rate series " << (s.rateSeries ? "yes" : "none") << ", plot on view {"
+         << int{s.plotOnView.protocol} << ", " << s.plotOnView.Tag << ", \""
+         << s.plotOnView.SaveName << "\"}}";
+}
+
 void ProgramStateTest::SetUp() {
-    ClearModelState();
-    ResultSeries.reset();
-    RateSeries.reset();
+    ResetProgramState();
     LoadDataSet(kDefaultHull);
     SetResultDisplay(&display);
     SetWaitIndicator(&wait);

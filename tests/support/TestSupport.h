@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ProgramState.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
 #include "support/ScriptedPlatform.h"
@@ -21,6 +22,9 @@
 ::testing::AssertionResult NearRelative(double expected, double actual, double tolerance);
 #define EXPECT_NEAR_REL(expected, actual, tolerance) \
     EXPECT_TRUE(NearRelative((expected), (actual), (tolerance)))
+
+// Prints the model state and which series there are, for a failed comparison of snapshots.
+void PrintTo(const ProgramStateSnapshot& snapshot, std::ostream* out);
 
 // Keeps what runs hand over instead of drawing it.
 class RecordingDisplay : public ResultDisplay {
@@ -47,7 +51,7 @@ class RecordingWait : public WaitIndicator {
     std::vector<std::string> events;
 };
 
-// Every test starts from a fresh program: model state zero, no results, parameter set 0
+// Every test starts from a fresh program: the program-wide state reset, parameter set 0
 // loaded as at start-up, the scripted platform and a recording display installed. At the
 // end it checks that every expected dialog was shown.
 class ProgramStateTest : public ::testing::Test {

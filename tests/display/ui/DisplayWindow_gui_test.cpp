@@ -58,7 +58,6 @@ class DisplayWindowTest : public ProgramStateTest {
     }
     void TearDown() override {
         form.hide();
-        plotOnView = TPlotOnView{};
         ProgramStateTest::TearDown();
     }
 
