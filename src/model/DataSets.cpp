@@ -78,7 +78,8 @@ void LoadCustom() {
     }
 
     IniFile ini;
-    bool ok = ini.Load(name);
+    // A file without the section holds no Custom set, even when it has the keys.
+    bool ok = ini.Load(name) && ini.HasSection(kIniSection);
     // Every key is read, each straight into its variable, even after a failure.
     ok &= ReadConstant(ini, "v3", "0.00", v3);
     ok &= ReadConstant(ini, "ke0", "0.00", ke0);

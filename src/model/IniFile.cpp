@@ -1,5 +1,6 @@
 #include "model/IniFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -52,25 +53,24 @@ bool IniFile::Load(const std::string& fileName) {
     if (text.size() > kMaxIniFileSize) {
         return false;
     }
-    Parse(text);
-    return true;
+    return Parse(text);
 }
 
-void IniFile::Parse(const std::string& text) {
+bool IniFile::Parse(std::string_view text) {
     sections_.clear();
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+        text.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     std::map<std::string, std::string>* section = nullptr;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        line = Trim(line);
+    while (!text.empty()) {
+        // CR and LF each end a line; the empty line between the two of CR LF is ignored.
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos) {
@@ -89,6 +89,11 @@ void IniFile::Parse(const std::string& text) {
             section->emplace(key, std::string(Trim(line.substr(equals + 1))));
         }
     }
+    return true;
+}
+
+bool IniFile::HasSection(const std::string& section) const {
+    return sections_.contains(Lower(section));
 }
 
 std::optional<std::string> IniFile::Read(const std::string& section, const std::string& key) const {

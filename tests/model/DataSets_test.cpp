@@ -164,6 +164,75 @@ TEST_F(DataSetTest, FileOver64KiBIsRefused) {
     EXPECT_EQ(0, effect_on);
 }
 
+// An editor's other ways of saving the same text: a UTF-8 byte-order mark, lines ended by CR
+// alone or a mix of line ends. They read as the plain file does.
+TEST_F(DataSetTest, ByteOrderMarkAndCarriageReturnLineEndsReadAsThePlainFile) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"plain", "[constants]\r\nv2 = 6\r\nk10=0.5\r\n"},
+        {"utf-8 bom", "\xEF\xBB\xBF[constants]\r\nv2 = 6\r\nk10=0.5\r\n"},
+        {"cr only", "[constants]\rv2 = 6\rk10=0.5"},
+        {"bom, cr only", "\xEF\xBB\xBF[Constants]\rv2 = 6\rk10=0.5\r"},
+        {"mixed", "[constants]\nv2 = 6\r\rk10=0.5\n\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDataSet(kDefaultHull);
+        LoadCustomFile(WriteFile("bom.ini", c.text));
+        EXPECT_EQ(6, v2);
+        EXPECT_EQ(0.5, k10);
+        EXPECT_EQ(2.8, v1);
+        EXPECT_EQ(kCustom, dataset);
+    }
+}
+
+// Text that holds no constants section, or that is UTF-16, is reported, not taken silently
+// for a file of missing keys.
+TEST_F(DataSetTest, NoConstantsSectionOrUtf16TextIsAReadingError) {
+    const auto utf16 = [](const std::string& bom, const std::string& text, bool bigEndian) {
+        std::string wide = bom;
+        for (char c : text) {
+            wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return wide;
+    };
+    const std::string text = "[constants]\r\nv2 = 6\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"utf-16 le", utf16("\xFF\xFE", text, false)},
+        {"utf-16 be", utf16("\xFE\xFF", text, true)},
+        {"utf-16 le without bom", utf16("", text, false)},
+        {"utf-16 be without bom", utf16("", text, true)},
+        {"bom ff fe alone", "\xFF\xFE" + text},
+        {"nul in a later line", text + std::string(1, '\0') + "\r\n"},
+        {"other sections only", "[constant]\r\nv2 = 6\r\n[constants2]\r\nv2 = 6\r\n"},
+        {"keys outside any section", "v2 = 6\r\n"},
+        {"bom alone", "\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile("wide.ini", c.text);
+        LoadCustomFile(path, ErrorReading(path));
+        ExpectSet0Values();
+        EXPECT_EQ(kCustom, dataset);
+        EXPECT_EQ(0, effect_on);
+    }
+}
+
+// Keys missing from an existing section take their default texts without a message.
+TEST_F(DataSetTest, EmptyConstantsSectionIsTheDefaultTextsSilently) {
+    for (const char* text :
+         {"[constants]", "\xEF\xBB\xBF[constants]\r", "[other]\nv2=6\n[CONSTANTS]\n"}) {
+        LoadCustomFile(WriteFile("empty.ini", text));
+        ExpectSet0Values();
+        EXPECT_EQ(kCustom, dataset) << text;
+    }
+}
+
 TEST_F(DataSetTest, CancelledDialogNamesTheInitialFile) {
     dose = 99;
     script.ExpectOpenDialog({kIniFilter, "Open INI file", "QUORVANE.INI"}, {false, ""});
@@ -193,11 +262,11 @@ TEST_F(DataSetTest, BadFilesNeverCrash) {
         std::string text;
         bool message;
     } cases[] = {
-        {"binary.ini", binary, false},
+        {"binary.ini", binary, true},
         {"huge.ini", longLine, true},
-        {"nosection.ini", "v1 = 3\nv2 = 4\n", false},
-        {"unclosed.ini", "[constants\nv1 = 3\n", false},
-        {"empty.ini", "", false},
+        {"nosection.ini", "v1 = 3\nv2 = 4\n", true},
+        {"unclosed.ini", "[constants\nv1 = 3\n", true},
+        {"empty.ini", "", true},
         {"nul.ini", std::string("[constants]\nv1 = 3\0junk\n", 22), true},
     };
     for (const auto& c : cases) {
