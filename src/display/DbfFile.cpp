@@ -77,7 +77,8 @@ uint16_t RecordLength(const TDbfFields& fields) {
     return length;
 }
 
-// The text of a field for minute m, cut to the field's length.
+// The text of a field for minute m. A text wider than its field is written as dBase writes an
+// overflow, the whole field filled with '*', since any cut of it reads as another number.
 std::string FieldText(const TDbfField& field, const TResultSeries& series, int m) {
     std::string text;
     if (field.name == "TIME") {
@@ -95,6 +96,9 @@ std::string FieldText(const TDbfField& field, const TResultSeries& series, int m
     } else {  // INF_RATE, in mg/kg per hour
         const double rate = RateSeries ? (*RateSeries)[m] / kPatientWeightKg : 0.0;
         text = FixedText(rate, field.length, 4);
+    }
+    if (text.size() > field.length) {
+        return std::string(field.length, '*');
     }
     text.resize(field.length, ' ');
     return text;

@@ -32,8 +32,9 @@ bool WriteDbfHeader(const TDbfBlockWriter& write, const TResultSeries& series, Q
 bool WriteDbfFieldDescriptors(const TDbfBlockWriter& write, const TDbfFields& fields);
 // The end of the header and the deletion flag of the first record.
 bool WriteDbfHeaderEnd(const TDbfBlockWriter& write);
-// The records of minutes 0..last_index, one block each: the field texts, cut to their field
-// lengths, followed by the deletion flag of the next record (none after the last one).
+// The records of minutes 0..last_index, one block each: the field texts, a text wider than its
+// field written as the field full of '*', followed by the deletion flag of the next record
+// (none after the last one).
 bool WriteDbfRecords(const TDbfBlockWriter& write, const TDbfFields& fields,
                      const TResultSeries& series);
 
