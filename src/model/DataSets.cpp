@@ -81,16 +81,9 @@ void LoadCustom() {
     // A file without the section holds no Custom set, even when it has the keys.
     bool ok = ini.Load(name) && ini.HasSection(kIniSection);
     // Every key is read, each straight into its variable, even after a failure.
-    ok &= ReadConstant(ini, "v3", "0.00", v3);
-    ok &= ReadConstant(ini, "ke0", "0.00", ke0);
-    ok &= ReadConstant(ini, "k1e", "0.00", k1e);
-    ok &= ReadConstant(ini, "k20", "0.00", k20);
-    ok &= ReadConstant(ini, "k21", "0.093", k21);
-    ok &= ReadConstant(ini, "k12", "0.1796666", k12);
-    ok &= ReadConstant(ini, "k10", "0.1336666", k10);
-    ok &= ReadConstant(ini, "dose", "42.0", dose);
-    ok &= ReadConstant(ini, "v2", "5.41", v2);
-    ok &= ReadConstant(ini, "v1", "2.80", v1);
+    for (const CustomIniKey& key : kIniReadOrder) {
+        ok &= ReadConstant(ini, key.name, key.defaultText, *key.variable);
+    }
     if (!ok) {
         platform().ShowMessage("Error reading " + name + "  - defaults used.");
         LoadDataSet(kDefaultHull);

@@ -6,11 +6,37 @@
 // the value.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "model/ModelState.h"
+
+// A key of the Custom parameter file: its name, the text a missing key reads as (it always
+// converts) and the model variable it holds.
+struct CustomIniKey {
+    const char* name;
+    const char* defaultText;
+    double* variable;
+};
+
+inline constexpr CustomIniKey kIniV1{"v1", "2.80", &v1};
+inline constexpr CustomIniKey kIniV2{"v2", "5.41", &v2};
+inline constexpr CustomIniKey kIniV3{"v3", "0.00", &v3};
+inline constexpr CustomIniKey kIniDose{"dose", "42.0", &dose};
+inline constexpr CustomIniKey kIniK10{"k10", "0.1336666", &k10};
+inline constexpr CustomIniKey kIniK12{"k12", "0.1796666", &k12};
+inline constexpr CustomIniKey kIniK21{"k21", "0.093", &k21};
+inline constexpr CustomIniKey kIniK20{"k20", "0.00", &k20};
+inline constexpr CustomIniKey kIniK1e{"k1e", "0.00", &k1e};
+inline constexpr CustomIniKey kIniKe0{"ke0", "0.00", &ke0};
+
+// The ten keys in the order the loader reads them.
+inline constexpr std::array<CustomIniKey, 10> kIniReadOrder{
+    kIniV3, kIniKe0, kIniK1e, kIniK20, kIniK21, kIniK12, kIniK10, kIniDose, kIniV2, kIniV1};
 
 // A Custom parameter file is a few hundred bytes; a larger file than this is not read.
 inline constexpr std::size_t kMaxIniFileSize = 64 * 1024;

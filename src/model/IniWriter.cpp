@@ -1,7 +1,7 @@
 #include "model/IniWriter.h"
 
 #include "model/FixedText.h"
-#include "model/ModelState.h"
+#include "model/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
 
@@ -9,25 +9,30 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-std::string Line(const char* key, double value, int decimals) {
-    return std::string(key) + " = " + FixedText(value, 10, decimals) + kLineEnd;
+std::string Line(const CustomIniKey& key, const std::string& value) {
+    return std::string(key.name) + " = " + value + kLineEnd;
+}
+
+std::string Line(const CustomIniKey& key, int decimals) {
+    return Line(key, FixedText(*key.variable, 10, decimals));
 }
 
 }  // namespace
 
 std::string IniText() {
     std::string text = std::string("[constants]") + kLineEnd;
-    text += Line("v1", v1, 6);
-    text += Line("v2", v2, 6);
-    text += Line("v3", v3, 6);
-    // The bolus is not part of a parameter set; every saved set carries the standard one.
-    text += std::string("dose = 42.0") + kLineEnd;
-    text += Line("k10", k10, 8);
-    text += Line("k12", k12, 8);
-    text += Line("k21", k21, 8);
-    text += Line("k20", k20, 8);
-    text += Line("k1e", k1e, 8);
-    text += Line("ke0", ke0, 8);
+    text += Line(kIniV1, 6);
+    text += Line(kIniV2, 6);
+    text += Line(kIniV3, 6);
+    // The bolus is not part of a parameter set; every saved set carries the standard one, the
+    // text a missing dose reads as.
+    text += Line(kIniDose, kIniDose.defaultText);
+    text += Line(kIniK10, 8);
+    text += Line(kIniK12, 8);
+    text += Line(kIniK21, 8);
+    text += Line(kIniK20, 8);
+    text += Line(kIniK1e, 8);
+    text += Line(kIniKe0, 8);
     return text;
 }
 

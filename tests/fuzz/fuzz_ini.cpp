@@ -11,13 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     IniFile ini;
     ini.Parse(std::string(reinterpret_cast<const char*>(data), size));
-    const char* const keys[][2] = {{"v3", "0.00"},       {"ke0", "0.00"},  {"k1e", "0.00"},
-                                   {"k20", "0.00"},      {"k21", "0.093"}, {"k12", "0.1796666"},
-                                   {"k10", "0.1336666"}, {"dose", "42.0"}, {"v2", "5.41"},
-                                   {"v1", "2.80"}};
-    for (const auto& key : keys) {
+    for (const CustomIniKey& key : kIniReadOrder) {
         double value = -1;
-        const bool ok = ReadConstant(ini, key[0], key[1], value);
+        const bool ok = ReadConstant(ini, key.name, key.defaultText, value);
         if (!std::isfinite(value) || (!ok && value != 0)) {
             std::abort();
         }
