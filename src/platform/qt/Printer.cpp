@@ -7,6 +7,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
+#include <cstring>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -40,9 +44,30 @@ void SetPrinter(Printer* instance) {
     installed = instance;
 }
 
+QueueState CupsQueueState(const QString& queueName) {
+    const QByteArray full = queueName.toUtf8();
+    const qsizetype slash = full.indexOf('/');
+    const QByteArray name = slash < 0 ? full : full.left(slash);
+    const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (dest == nullptr) {
+        return QueueState::Unknown;
+    }
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    QueueState state = QueueState::Unknown;
+    if (accepting != nullptr) {
+        state = std::strcmp(accepting, "false") == 0 ? QueueState::Refusing : QueueState::Accepting;
+    }
+    cupsFreeDests(1, dest);
+    return state;
+}
+
 QtPrinter::QtPrinter() : QtPrinter([] { return QPrinterInfo::defaultPrinter(); }) {}
 
-QtPrinter::QtPrinter(Lookup lookup) : lookup_(std::move(lookup)) {}
+QtPrinter::QtPrinter(Lookup lookup, QueueQuery query)
+    : lookup_(std::move(lookup)), query_(std::move(query)) {}
 
 QtPrinter::QtPrinter(const QString& pdfFileName, QSize pagePixels, int dotsPerInch)
     : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -68,7 +93,13 @@ void QtPrinter::Release() {
     }
     if (lookup_) {
         device_.reset();
+        queueName_.clear();
     }
+}
+
+void QtPrinter::StandFor(const QString& queueName, QueueQuery query) {
+    queueName_ = queueName;
+    query_ = std::move(query);
 }
 
 QPrinter& QtPrinter::Device() {
@@ -78,6 +109,7 @@ QPrinter& QtPrinter::Device() {
             throw PlatformError("No printer is installed.");
         }
         device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        queueName_ = info.printerName();
         device_->setPageOrientation(ToQt(orientation_));
         if (this == &SystemPrinter() && !releaseAtExit_) {
             releaseAtExit_ = true;
@@ -110,6 +142,12 @@ void QtPrinter::BeginDoc() {
     QPrinter& device = Device();
     if (painter_) {
         throw PlatformError("The printer is already printing.");
+    }
+    // Qt's print support hands a job to a queue that refuses it without a word (it paints
+    // the page and drops the print system's answer), so the queue is asked first.
+    if (query_ && !queueName_.isEmpty() && query_(queueName_) == QueueState::Refusing) {
+        throw PlatformError("Cannot print: the printer " + queueName_.toStdString() +
+                            " does not accept jobs.");
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&device)) {

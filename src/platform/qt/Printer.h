@@ -36,6 +36,14 @@ class Printer {
     virtual void AbortDoc() = 0;
 };
 
+// What the print system says of a print queue: whether it takes jobs now.
+enum class QueueState { Accepting, Refusing, Unknown };
+// Asks the print system about the queue of the given name ("printer" or "printer/instance").
+using QueueQuery = std::function<QueueState(const QString& queueName)>;
+// The answer of CUPS: its printer-is-accepting-jobs attribute; Unknown when CUPS cannot be
+// reached or does not know the queue.
+QueueState CupsQueueState(const QString& queueName);
+
 // The printer in use: the one installed by SetPrinter, else the system's default printer.
 Printer& printer();
 // Installs a printer (not owned); nullptr goes back to the system's default printer.
@@ -49,9 +57,10 @@ class QtPrinter : public Printer {
 
     // The system's default printer, looked up when first used (and again after a failed
     // look-up, so that a printer installed meanwhile is found); with none installed every
-    // operation throws PlatformError.
+    // operation throws PlatformError. Before each document the queue of the printer found is
+    // asked whether it takes jobs (of CUPS unless another query is given).
     QtPrinter();
-    explicit QtPrinter(Lookup lookup);
+    explicit QtPrinter(Lookup lookup, QueueQuery query = CupsQueueState);
     // A PDF file with a page of pagePixels printer pixels (in portrait) at dotsPerInch, with
     // no margins, so the whole page is printable.
     QtPrinter(const QString& pdfFileName, QSize pagePixels, int dotsPerInch = 300);
@@ -69,11 +78,17 @@ class QtPrinter : public Printer {
     // Lets go of the Qt printer (it is looked up again when next used).
     void Release();
 
+    // Has a PDF printer stand for the named print queue: each document is written only when
+    // the query says that the queue takes jobs, as a looked-up printer's is.
+    void StandFor(const QString& queueName, QueueQuery query);
+
   private:
     QPrinter& Device();
     QRect PrintableArea();
 
     Lookup lookup_;  // empty for a PDF file
+    QueueQuery query_;
+    QString queueName_;  // the print queue behind the device; empty for a PDF file
     bool releaseAtExit_ = false;
     PrintOrientation orientation_ = PrintOrientation::Portrait;
     std::unique_ptr<QPrinter> device_;

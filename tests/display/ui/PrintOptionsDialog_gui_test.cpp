@@ -514,4 +514,33 @@ TEST_F(PrintOptionsDialogTest, FailedPrintJobIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin"}));
 }
 
+TEST_F(PrintOptionsDialogTest, QueueThatRefusesJobsIsReportedAndNothingIsPrinted) {
+    PdfPrinter();
+    std::vector<QString> asked;
+    QueueState state = QueueState::Refusing;
+    pdf->StandFor("Office", [&](const QString& queue) {
+        asked.push_back(queue);
+        return state;
+    });
+    dialog.Open(TestPicture());
+    script.ExpectError("Cannot print: the printer Office does not accept jobs.");
+    Click("OKBtn");
+    EXPECT_TRUE(script.Done()) << script.Pending();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin"}));
+    EXPECT_FALSE(std::filesystem::exists(pdfName)) << "a refused job was printed";
+    EXPECT_EQ(asked, std::vector<QString>{"Office"});
+
+    // A queue that takes jobs again, or one the print system cannot tell of, prints.
+    for (QueueState taking : {QueueState::Accepting, QueueState::Unknown}) {
+        state = taking;
+        std::filesystem::remove(pdfName);
+        dialog.Open(TestPicture());
+        Click("OKBtn");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(ReadPdf(pdfName).images.size(), 1u);
+    }
+    EXPECT_EQ(asked.size(), 3u);
+}
+
 }  // namespace
