@@ -141,6 +141,24 @@ TEST_F(ConstantConcentrationTest, ATrialRateTooSmallToMoveThePlasmaIsReplaced) {
     ExpectHeldAt(1.5, 1e-12);
 }
 
+TEST_F(ConstantConcentrationTest, ATrialLineDrawnFarFromItsRateIsDrawnAgainThroughZero) {
+    // An elimination of some 40 per minute is far too fast for the 0.1-minute step: without
+    // infusion the plasma swings to about 1e7 mg/l within the first minute, so the trial rates
+    // of minute 0 lie millions of mg/h below the rate of about 1e4 mg/h that their line gives.
+    // Drawn out so far, that line misses the target by 1e-6 to 1e-5 of it; the line through 0
+    // and the filling rate gives a rate that holds it. Every whole minute must be held within
+    // the run's tolerance, a millionth of the target.
+    for (const double fast : {39.5, 40.0, 41.0}) {
+        SCOPED_TRACE(fast);
+        LoadDataSet(kDefaultHull);
+        display.handed.clear();
+        k10 = fast;
+        RunConstantConcentration(1.5);
+        ASSERT_EQ(1u, display.handed.size());
+        ExpectHeldAt(1.5, 1.5 * 1e-6);
+    }
+}
+
 TEST_F(ConstantConcentrationTest, WhenNoRateCanBeFoundNothingIsPlotted) {
     struct Case {
         const char* what;
@@ -153,6 +171,10 @@ TEST_F(ConstantConcentrationTest, WhenNoRateCanBeFoundNothingIsPlotted) {
         // The 0.1-minute step cannot follow so fast an exchange: the concentrations swing
         // ever wider and no rate brings the plasma back to the target.
         {"a peripheral rate constant too fast for the step", &k21, 30},
+        // Without infusion the plasma would swing to some 1e9 mg/l within the first minute:
+        // even the line through 0 gives a rate that misses the target by about 1e-5 of it.
+        {"an elimination so fast that no line holds the target to a millionth", &k10, 44},
+        {"an elimination faster still", &k10, 46},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
