@@ -1,67 +1,204 @@
 #include "platform/SafeSave.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <utility>
 
 #include "platform/Platform.h"
 
-// A regular file (or a new one) is written through a temporary file renamed over it; a
-// device or pipe is written in place, since renaming over it would replace the device node.
-struct SafeSave::File {
-    QSaveFile file;
-    QFile device;
-    bool direct = false;
-    QFileDevice& Target() { return direct ? static_cast<QFileDevice&>(device) : file; }
-};
-
 namespace {
-std::string Failure(const std::string& name, const QFileDevice& file) {
-    return "Cannot write " + name + ": " + file.errorString().toStdString();
+
+constexpr int kMostLinks = 40;       // as the system follows them
+constexpr int kMostNameTries = 100;  // names already taken before giving up
+constexpr int kReaderWaitMs = 1000;  // how long a device or FIFO may take no byte
+
+std::string Reason(int error) {
+    return std::strerror(error);
 }
 
-bool IsSpecialFile(const QString& name) {
-    const QFileInfo info(name);
-    return info.exists() && !info.isFile() && !info.isDir();
+// The file a name stands for, its symbolic links followed to the end, also to a file that
+// does not exist yet. Fills info and exists; false with errno set when a link cannot be read
+// or the chain does not end.
+bool FollowLinks(std::string& path, struct stat& info, bool& exists) {
+    for (int depth = 0; depth < kMostLinks; ++depth) {
+        if (::lstat(path.c_str(), &info) != 0) {
+            exists = false;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            exists = true;
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return false;
+        }
+        if (static_cast<size_t>(length) == target.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target.resize(static_cast<size_t>(length));
+        const auto slash = path.rfind('/');
+        if (target.front() != '/' && slash != std::string::npos) {
+            target.insert(0, path, 0, slash + 1);  // relative to the link's own folder
+        }
+        path = std::move(target);
+    }
+    errno = ELOOP;
+    return false;
 }
+
+// ".tenavex-XXXXXX.tmp" with six random letters and digits.
+std::string TemporaryName() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string name = ".tenavex-XXXXXX.tmp";
+    for (size_t i = 9; i < 15; ++i) {
+        name[i] = kLetters[pick(random)];
+    }
+    return name;
+}
+
+// Gives the new file the permission bits of the one it replaces.
+void KeepPermissions(int file, const struct stat& old) {
+    // Should this fail, the new file keeps the owner-only bits it was created with.
+    [[maybe_unused]] const int ignored = ::fchmod(file, old.st_mode & 0777);
+}
+
 }  // namespace
 
-SafeSave::SafeSave(const std::string& name) : file_(std::make_unique<File>()), name_(name) {
-    const QString fileName = QString::fromStdString(name);
-    file_->direct = IsSpecialFile(fileName);
-    file_->file.setFileName(fileName);
-    file_->device.setFileName(fileName);
-    // Unbuffered, so that a short write (a full disk, a file size limit) shows in the count
-    // Write returns: a buffered QSaveFile would drop the unwritten rest at commit and report
-    // success with a cut file in place.
-    if (name.empty() || !file_->Target().open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw PlatformError(Failure(name, file_->Target()));
+SafeSave::SafeSave(const std::string& name) : name_(name) {
+    if (name.empty()) {
+        Fail(Reason(ENOENT));
+    }
+    std::string path = name;
+    struct stat old {};
+    bool exists = false;
+    if (!FollowLinks(path, old, exists)) {
+        Fail(Reason(errno));
+    }
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        Fail("Existing file " + name + " is not writable");
+    }
+    if (exists && S_ISDIR(old.st_mode)) {
+        Fail("Filename refers to a directory");
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or FIFO is written in place: renaming over it would replace the node
+        // itself.
+        file_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (file_ < 0) {
+            Fail(Reason(errno));
+        }
+        return;
+    }
+
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    final_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (final_.empty()) {
+        Fail(Reason(EISDIR));
+    }
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        Fail(Reason(errno));
+    }
+    // Until it has the old file's bits, a replacement is the saver's alone.
+    const mode_t mode = exists ? 0600 : 0666;
+    for (int tries = 0; file_ < 0 && tries < kMostNameTries; ++tries) {
+        std::string temporary = TemporaryName();
+        file_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (file_ >= 0) {
+            temporary_ = std::move(temporary);
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (file_ < 0) {
+        Fail(Reason(errno));
+    }
+    if (exists) {
+        KeepPermissions(file_, old);
     }
 }
 
 SafeSave::~SafeSave() {
-    if (file_->file.isOpen()) {
-        file_->file.cancelWriting();
+    Discard();
+}
+
+void SafeSave::Discard() {
+    if (file_ >= 0) {
+        ::close(std::exchange(file_, -1));
     }
-    file_->device.close();
+    if (!temporary_.empty()) {
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+        temporary_.clear();
+    }
+    if (folder_ >= 0) {
+        ::close(std::exchange(folder_, -1));
+    }
+}
+
+void SafeSave::Fail(std::string reason) {
+    reason_ = std::move(reason);
+    Discard();
+    throw PlatformError(FailureText());
 }
 
 long long SafeSave::Write(std::string_view bytes) {
-    const qint64 written = file_->Target().write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return written < 0 ? 0 : written;
+    asked_ += static_cast<long long>(bytes.size());
+    if (writeError_ != 0 || file_ < 0) {
+        return 0;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(file_, bytes.data() + done, bytes.size() - done);
+        if (count > 0) {
+            done += static_cast<size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A file that takes no byte without saying why has no room left.
+            writeError_ = count < 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    written_ += static_cast<long long>(done);
+    return static_cast<long long>(done);
 }
 
 void SafeSave::Commit() {
-    const bool done = file_->direct ? file_->device.flush() : file_->file.commit();
-    if (!done) {
-        throw PlatformError(Failure(name_, file_->Target()));
+    if (writeError_ != 0) {
+        Discard();
+        throw PlatformError(FailureText());
     }
-    file_->device.close();
+    if (!temporary_.empty() && ::fsync(file_) != 0) {
+        Fail(Reason(errno));
+    }
+    if (::close(std::exchange(file_, -1)) != 0) {
+        Fail(Reason(errno));
+    }
+    if (!temporary_.empty() &&
+        ::renameat(folder_, temporary_.c_str(), folder_, final_.c_str()) != 0) {
+        Fail(Reason(errno));
+    }
+    temporary_.clear();
+    Discard();
 }
 
 std::string SafeSave::FailureText() const {
-    return Failure(name_, file_->Target());
+    return "Cannot write " + name_ + ": " + (writeError_ != 0 ? Reason(writeError_) : reason_);
 }
 
 void SaveFileSafely(const std::string& name, std::string_view bytes) {

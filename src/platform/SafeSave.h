@@ -1,9 +1,15 @@
 // Writing a file without ever losing the one it replaces: the bytes go to a temporary file
 // beside the target, which is renamed over it only when everything was written. A failure
 // leaves any existing file of that name as it was and no half file behind.
+//
+// The temporary file is ".tenavex-XXXXXX.tmp" in the target's folder (XXXXXX random), so a
+// file left by a save that was killed is hidden, says whose it is, and fits whatever the
+// target is called. A symlinked target is written through its link: the real file is
+// replaced beside itself and the link stays. The replacement keeps the permission bits of the
+// file it replaces. A target that exists and is not a regular file (a device, a FIFO) is
+// written in place.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,8 +19,11 @@ class SafeSave {
     // when it cannot be created.
     explicit SafeSave(const std::string& name);
     ~SafeSave();  // without Commit, the temporary file is removed and the target kept
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
 
-    // Writes a block and returns how many bytes were written (fewer on a short write).
+    // Writes a block and returns how many bytes were written (fewer on a short write). After
+    // a short write nothing more is written, though the blocks asked for are still counted.
     long long Write(std::string_view bytes);
     // Puts the file in place; throws PlatformError naming the file and the reason on failure.
     void Commit();
@@ -24,9 +33,19 @@ class SafeSave {
     std::string FailureText() const;
 
   private:
-    struct File;
-    std::unique_ptr<File> file_;
+    // Keeps the reason, closes and removes what was opened, and throws the failure text.
+    [[noreturn]] void Fail(std::string reason);
+    void Discard();
+
     std::string name_;
+    std::string reason_;     // why the last step failed
+    std::string final_;      // the entry of folder_ that the temporary file replaces
+    std::string temporary_;  // the temporary file in folder_; empty when written in place
+    int folder_ = -1;        // the folder of the file written
+    int file_ = -1;          // the file being written
+    int writeError_ = 0;     // the system's error of a short write, 0 before one
+    long long asked_ = 0;    // bytes asked to be written
+    long long written_ = 0;  // bytes written
 };
 
 // Writes the whole text at once; throws PlatformError on failure.

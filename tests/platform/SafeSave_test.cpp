@@ -1,7 +1,20 @@
 #include "platform/SafeSave.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
@@ -61,6 +74,80 @@ TEST_F(SafeSaveTest, FailuresNameTheFile) {
             EXPECT_EQ(0u, std::string(failure.what()).find("Cannot write " + name + ": "));
         }
     }
+}
+
+// Names the folder lists beside the target while it is written.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names up to the longest a folder allows can be replaced, not only created.
+TEST_F(SafeSaveTest, LongestNamesCanBeReplaced) {
+    for (const size_t length : {248, 249, 250, 255}) {
+        const std::string base(length, 'a');
+        const std::string name = WriteFile(base, "old");
+        try {
+            SaveFileSafely(name, "new");
+        } catch (const PlatformError& failure) {
+            ADD_FAILURE() << length << " bytes: " << failure.what();
+        }
+        EXPECT_EQ("new", ReadFile(name)) << length;
+        EXPECT_EQ(std::vector<std::string>{base}, Entries(TempDir())) << length;
+        fs::remove(name);
+    }
+}
+
+// The temporary file is hidden beside the target and names the program, whatever the target
+// is called; it is gone when the save is committed or abandoned.
+TEST_F(SafeSaveTest, TemporaryFileIsHiddenBesideTheTarget) {
+    const std::regex temporary(R"(\.tenavex-[A-Za-z0-9]{6}\.tmp)");
+    for (const size_t length : {1, 255}) {
+        const std::string base(length, 'a');
+        const std::string name = WriteFile(base, "old");
+        for (const bool commit : {false, true}) {
+            SafeSave file(name);
+            file.Write("new");
+            const std::vector<std::string> during = Entries(TempDir());
+            ASSERT_EQ(2u, during.size()) << length;
+            EXPECT_TRUE(std::regex_match(during[0], temporary)) << during[0];
+            EXPECT_EQ(base, during[1]);
+            if (commit) {
+                file.Commit();
+            }
+        }
+        EXPECT_EQ("new", ReadFile(name));
+        EXPECT_EQ(std::vector<std::string>{base}, Entries(TempDir()));
+        fs::remove(name);
+    }
+}
+
+// A symlinked target is written through its link: the real file is replaced beside itself
+// and the link stays; a link to a file not yet there creates it.
+TEST_F(SafeSaveTest, SymlinkedTargetIsWrittenThroughItsLink) {
+    const fs::path real = TempDir() / "real";
+    fs::create_directory(real);
+    WriteFile("real/RUN.TXT", "old");
+    const fs::path link = TempDir() / "RUN.TXT";
+    const fs::path dangling = TempDir() / "NEW.TXT";
+    fs::create_symlink("real/RUN.TXT", link);
+    fs::create_symlink(real / "NEW.TXT", dangling);
+    {
+        SafeSave file(link.string());
+        EXPECT_EQ(2u, Entries(real).size());  // the temporary file beside the real one
+        file.Write("new");
+        file.Commit();
+    }
+    SaveFileSafely(dangling.string(), "created");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ("new", ReadFile(real / "RUN.TXT"));
+    EXPECT_EQ("created", ReadFile(real / "NEW.TXT"));
+    EXPECT_EQ((std::vector<std::string>{"NEW.TXT", "RUN.TXT"}), Entries(real));
 }
 
 }  // namespace
