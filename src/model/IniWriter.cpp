@@ -41,7 +41,11 @@ bool SaveIniFile(const std::string& name) {
         SaveFileSafely(name, IniText());
         return true;
     } catch (const PlatformError& failure) {
-        platform().ReportError(std::string(failure.what()) + ". The Custom set was not saved.");
+        std::string text = failure.what();
+        if (text.empty() || text.back() != '.') {
+            text += '.';  // a report of a short write is a whole sentence already
+        }
+        platform().ReportError(text + " The Custom set was not saved.");
         return false;
     }
 }

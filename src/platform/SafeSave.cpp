@@ -198,7 +198,11 @@ void SafeSave::Commit() {
 }
 
 std::string SafeSave::FailureText() const {
-    return "Cannot write " + name_ + ": " + (writeError_ != 0 ? Reason(writeError_) : reason_);
+    if (writeError_ != 0) {
+        return "Cannot write " + name_ + ": " + std::to_string(written_) + " of " +
+               std::to_string(asked_) + " bytes written (" + Reason(writeError_) + ").";
+    }
+    return "Cannot write " + name_ + ": " + reason_;
 }
 
 void SaveFileSafely(const std::string& name, std::string_view bytes) {

@@ -29,7 +29,9 @@ class SafeSave {
     void Commit();
 
     const std::string& Name() const { return name_; }
-    // "Cannot write <name>: <reason>", for a failure report.
+    // For a failure report: "Cannot write <name>: <N> of <M> bytes written (<reason>)." after
+    // a short write, with the bytes written and those asked for; otherwise
+    // "Cannot write <name>: <reason>".
     std::string FailureText() const;
 
   private:

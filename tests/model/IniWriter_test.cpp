@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -153,6 +155,22 @@ TEST_F(IniWriterTest, FullDiskKeepsTheOldFile) {
     }
     EXPECT_EQ(old, ReadFile(name));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(TempDir()), fs::directory_iterator()));
+}
+
+// A save cut short says once how much was written and the system's reason, then that the set
+// was not saved.
+TEST_F(IniWriterTest, ShortWriteReportGivesTheCountsAndTheReason) {
+    const std::string name = WriteFile("QUORVANE.INI", "old");
+    const std::string expected = "Cannot write " + name + ": 60 of " +
+                                 std::to_string(IniText().size()) + " bytes written (" +
+                                 std::strerror(EFBIG) + "). The Custom set was not saved.";
+    script.ExpectError(expected);
+    {
+        FullDisk full(60);
+        EXPECT_FALSE(SaveIniFile(name));
+    }
+    EXPECT_EQ("error \"" + expected + "\"", script.Log().back());
+    EXPECT_EQ("old", ReadFile(name));
 }
 
 TEST_F(IniWriterTest, FullDeviceIsAFailure) {

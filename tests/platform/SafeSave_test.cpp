@@ -76,6 +76,33 @@ TEST_F(SafeSaveTest, FailuresNameTheFile) {
     }
 }
 
+// A save cut short names the counts and the system's reason for the failure.
+TEST_F(SafeSaveTest, ShortWriteReportGivesTheCountsAndTheReason) {
+    const std::string name = WriteFile("RUN.TXT", "old");
+    struct Case {
+        std::string name;
+        rlim_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {name, 100,
+         "Cannot write " + name + ": 100 of 1000 bytes written (" + std::strerror(EFBIG) + ")."},
+        {"/dev/full", RLIM_INFINITY,
+         std::string("Cannot write /dev/full: 0 of 1000 bytes written (") + std::strerror(ENOSPC) +
+             ")."},
+    };
+    for (const Case& c : cases) {
+        try {
+            FullDisk full(c.limit);
+            SaveFileSafely(c.name, std::string(1000, 'x'));
+            ADD_FAILURE() << "no failure for " << c.name;
+        } catch (const PlatformError& failure) {
+            EXPECT_EQ(c.expected, failure.what());
+        }
+    }
+    EXPECT_EQ("old", ReadFile(name));
+}
+
 // Names the folder lists beside the target while it is written.
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
