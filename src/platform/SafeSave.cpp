@@ -68,10 +68,18 @@ std::string TemporaryName() {
     return name;
 }
 
-// Gives the new file the permission bits of the one it replaces.
-void KeepPermissions(int file, const struct stat& old) {
-    // Should this fail, the new file keeps the owner-only bits it was created with.
-    [[maybe_unused]] const int ignored = ::fchmod(file, old.st_mode & 0777);
+// Gives the new file the owner, group and permission bits of the one it replaces, as far as
+// the saver may: set-user and set-group bits go only with the owner and group they belong to.
+void KeepOwnerAndPermissions(int file, const struct stat& old) {
+    mode_t mode = old.st_mode & 07777;
+    if (::fchown(file, old.st_uid, old.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_ISUID);
+        if (::fchown(file, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            mode &= ~static_cast<mode_t>(S_ISGID);
+        }
+    }
+    // Should this fail too, the new file keeps the owner-only bits it was created with.
+    [[maybe_unused]] const int ignored = ::fchmod(file, mode);
 }
 
 }  // namespace
@@ -114,7 +122,7 @@ SafeSave::SafeSave(const std::string& name) : name_(name) {
     if (folder_ < 0) {
         Fail(Reason(errno));
     }
-    // Until it has the old file's bits, a replacement is the saver's alone.
+    // Until it has the old file's owner and bits, a replacement is the saver's alone.
     const mode_t mode = exists ? 0600 : 0666;
     for (int tries = 0; file_ < 0 && tries < kMostNameTries; ++tries) {
         std::string temporary = TemporaryName();
@@ -129,7 +137,7 @@ SafeSave::SafeSave(const std::string& name) : name_(name) {
         Fail(Reason(errno));
     }
     if (exists) {
-        KeepPermissions(file_, old);
+        KeepOwnerAndPermissions(file_, old);
     }
 }
 

@@ -5,9 +5,11 @@
 // The temporary file is ".tenavex-XXXXXX.tmp" in the target's folder (XXXXXX random), so a
 // file left by a save that was killed is hidden, says whose it is, and fits whatever the
 // target is called. A symlinked target is written through its link: the real file is
-// replaced beside itself and the link stays. The replacement keeps the permission bits of the
-// file it replaces. A target that exists and is not a regular file (a device, a FIFO) is
-// written in place.
+// replaced beside itself and the link stays. The replacement keeps the permission bits, the
+// group and, where the saver may set it, the owner of the file it replaces. Another name
+// hard-linked to the old file keeps the old contents, since the rename gives the target a
+// new file. A target that exists and is not a regular file (a device, a FIFO) is written in
+// place.
 #pragma once
 
 #include <string>

@@ -153,6 +153,49 @@ TEST_F(SafeSaveTest, TemporaryFileIsHiddenBesideTheTarget) {
     }
 }
 
+// The replacement keeps the target's permission bits, group and owner (where the saver may
+// set them); a name hard-linked to the old file keeps the old contents. A new file gets the
+// permissions of any new file.
+TEST_F(SafeSaveTest, ReplacementKeepsPermissionsGroupAndOwner) {
+    const std::string name = WriteFile("RUN.TXT", "old");
+    const std::string other = (TempDir() / "OTHER.TXT").string();
+    fs::create_hard_link(name, other);
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = 4321;
+        group = 4322;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count; ++i) {
+            if (groups[i] != group) {
+                group = groups[i];
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(0, ::chown(name.c_str(), owner, group));
+    ASSERT_EQ(0, ::chmod(name.c_str(), 0640));
+    SaveFileSafely(name, "new");
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(name.c_str(), &after));
+    EXPECT_EQ(0640u, after.st_mode & 07777);
+    EXPECT_EQ(owner, after.st_uid);
+    EXPECT_EQ(group, after.st_gid);
+    EXPECT_EQ("new", ReadFile(name));
+    EXPECT_EQ("old", ReadFile(other));
+    EXPECT_EQ(1u, after.st_nlink);
+
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string created = (TempDir() / "NEW.TXT").string();
+    SaveFileSafely(created, "new");
+    ASSERT_EQ(0, ::stat(created.c_str(), &after));
+    EXPECT_EQ(0666u & ~mask, after.st_mode & 07777);
+    EXPECT_EQ(::geteuid(), after.st_uid);
+}
+
 // A symlinked target is written through its link: the real file is replaced beside itself
 // and the link stays; a link to a file not yet there creates it.
 TEST_F(SafeSaveTest, SymlinkedTargetIsWrittenThroughItsLink) {
