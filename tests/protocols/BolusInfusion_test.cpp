@@ -1,6 +1,7 @@
 #include "protocols/BolusInfusion.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "protocols/ClosedForm.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 
@@ -18,11 +19,10 @@ TEST_F(BolusInfusionTest, SingleDoseWithTheDefaultSet) {
     const TResultSeries& s = *ResultSeries;
     EXPECT_EQ(120, s.last_index);
     EXPECT_EQ(42.0 / 2.8, s.plasma[0]);  // 15.000000000000002
-    EXPECT_NEAR(2.18, s.plasma[10], 0.005);
-    EXPECT_NEAR(0.357, s.plasma[60], 0.0005);
-    EXPECT_NEAR(0.0483, s.plasma[120], 0.00005);
-    EXPECT_NEAR(1.14, s.deep[1], 0.005);
-    EXPECT_NEAR(2.84, s.deep[10], 0.005);
+    // 42 mg at minute 0 and no infusion; the closed form gives about 2.18 mg/l at minute 10,
+    // 0.357 at 60 and 0.0483 at 120 in the plasma, 1.14 at minute 1 and 2.84 at 10 deep.
+    EXPECT_TRUE(
+        FollowsClosedForm(Table(), ClosedForm().Change(0, 42, 0), ChangeRow::kShowsTheChange));
     for (int m = 0; m <= 120; ++m) {
         EXPECT_EQ(Table()[10 * m][kC1], s.plasma[m]);
         EXPECT_EQ(Table()[10 * m][kC2], s.deep[m]);
@@ -38,8 +38,12 @@ TEST_F(BolusInfusionTest, PresetHoldsAPlateauAndResetsTheDosing) {
     EXPECT_EQ(5, display.handed.at(0).protocol);
     const TResultSeries& s = *ResultSeries;
     EXPECT_EQ(21 / 2.8, s.plasma[0]);
-    for (int m = 30; m <= 120; m += 10) {
-        EXPECT_NEAR(1.87, s.plasma[m], 0.01) << "minute " << m;
+    // 0.3 mg/kg and 0.6 mg/kg per hour for 70 kg; the closed form stays at about 1.87 mg/l
+    // from minute 30 to 120.
+    EXPECT_TRUE(
+        FollowsClosedForm(Table(), ClosedForm().Change(0, 21, 42), ChangeRow::kShowsTheChange));
+    for (int m = 0; m <= 120; ++m) {
+        EXPECT_EQ(Table()[10 * m][kC1], s.plasma[m]) << "minute " << m;
     }
     EXPECT_EQ(42, dose);
     EXPECT_EQ(0, inf_rate);

@@ -7,6 +7,7 @@
 
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/ClosedForm.h"
 #include "protocols/ResultSet.h"
 #include "protocols/WaitOrder.h"
 #include "support/TestSupport.h"
@@ -128,10 +129,12 @@ TEST_F(CustomProtocolTest, ChangesAtMinutesThirtyAndSixty) {
 
     const TResultSeries& s = *ResultSeries;
     EXPECT_EQ(42 / 2.8, s.plasma[0]);
-    EXPECT_NEAR(0.970, s.plasma[30], 0.0005);
-    EXPECT_NEAR(1.15, s.plasma[31], 0.005);
-    EXPECT_NEAR(9.24, s.plasma[60], 0.005);  // the bolus of minute 60 already shows
-    EXPECT_NEAR(0.339, s.plasma[120], 0.0005);
+    // 42 mg; 42 mg/h from minute 30; 21 mg at minute 60 and the infusion stopped. The bolus
+    // of minute 60 already shows in that minute's row. The closed form gives about 0.970 mg/l
+    // at minute 30, 1.15 at 31, 9.24 at 60 and 0.339 at 120.
+    EXPECT_TRUE(FollowsClosedForm(Table(),
+                                  ClosedForm().Change(0, 42, 0).Change(30, 0, 42).Change(60, 21, 0),
+                                  ChangeRow::kShowsTheChange));
     for (int m = 0; m <= 120; ++m) {
         EXPECT_EQ(Table()[10 * m][kC1], s.plasma[m]);
         EXPECT_EQ(Table()[10 * m][kC2], s.deep[m]);

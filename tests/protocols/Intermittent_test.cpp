@@ -6,6 +6,7 @@
 #include "model/Equations.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/ClosedForm.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 
@@ -65,10 +66,10 @@ TEST_F(IntermittentTest, TwoDosesGiveHalfTheBolusAgainAtMinuteSixty) {
         EXPECT_EQ(single.plasma[m], s.plasma[m]) << m;
         EXPECT_EQ(single.deep[m], s.deep[m]) << m;
     }
-    EXPECT_NEAR(0.357, s.plasma[60], 0.0005);
-    EXPECT_NEAR(5.88, s.plasma[61], 0.005);
-    EXPECT_NEAR(0.227, s.plasma[120], 0.0005);
-    EXPECT_NEAR(7.62, Table()[601][kC1], 0.005);
+    // 42 mg and 21 mg more at minute 60, which row 601 shows first; the closed form gives
+    // about 0.357 mg/l at minute 60, 7.62 at 60.1, 5.88 at 61 and 0.227 at 120.
+    EXPECT_TRUE(FollowsClosedForm(Table(), ClosedForm().Change(0, 42, 0).Bolus(60, 21),
+                                  ChangeRow::kHoldsTheStateBefore));
     ExpectPieceAfterBolus(0, 600, 0);
     ExpectPieceAfterBolus(600, 600, 42 / 2.8 / 2);
     EXPECT_EQ(42, dose);
@@ -80,7 +81,8 @@ TEST_F(IntermittentTest, TwoDosesUseTheBolusTheModelHolds) {
     RunTwoDoses();
     EXPECT_EQ(21 / 2.8, ResultSeries->plasma[0]);
     ExpectPieceAfterBolus(600, 600, 21 / 2.8 / 2);
-    EXPECT_NEAR(5.88 / 2, ResultSeries->plasma[61], 0.003);
+    EXPECT_TRUE(FollowsClosedForm(Table(), ClosedForm().Change(0, 21, 0).Bolus(60, 10.5),
+                                  ChangeRow::kHoldsTheStateBefore));
     EXPECT_EQ(42, dose);
 }
 
@@ -94,11 +96,14 @@ TEST_F(IntermittentTest, MultipleDosesGiveAQuarterEveryFifteenMinutes) {
 
     const TResultSeries& s = *ResultSeries;
     EXPECT_EQ(42 / 2.8, s.plasma[0]);
-    EXPECT_NEAR(1.64, s.plasma[15], 0.005);
-    EXPECT_NEAR(4.34, s.plasma[16], 0.005);
-    EXPECT_NEAR(1.06, s.plasma[105], 0.005);
-    EXPECT_NEAR(3.78, s.plasma[106], 0.005);
-    EXPECT_NEAR(1.04, s.plasma[120], 0.005);
+    // 42 mg and 10.5 mg more at minutes 15 to 105; the closed form gives about 1.64 mg/l at
+    // minute 15, 4.34 at 16, 1.06 at 105, 3.78 at 106 and 1.04 at 120.
+    ClosedForm exact;
+    exact.Change(0, 42, 0);
+    for (int p = 1; p <= 7; ++p) {
+        exact.Bolus(15 * p, 10.5);
+    }
+    EXPECT_TRUE(FollowsClosedForm(Table(), exact, ChangeRow::kHoldsTheStateBefore));
     ExpectPieceAfterBolus(0, 150, 0);
     for (int p = 1; p <= 7; ++p) {
         ExpectPieceAfterBolus(150 * p, 150, 42 / 2.8 / 4);
