@@ -1,6 +1,7 @@
 #include "platform/SafeSave.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,8 +103,8 @@ SafeSave::SafeSave(const std::string& name) : name_(name) {
     }
     if (exists && !S_ISREG(old.st_mode)) {
         // A device or FIFO is written in place: renaming over it would replace the node
-        // itself.
-        file_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // itself. It is opened without waiting, so a FIFO that nobody reads is refused.
+        file_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (file_ < 0) {
             Fail(Reason(errno));
         }
@@ -164,6 +165,20 @@ void SafeSave::Fail(std::string reason) {
     throw PlatformError(FailureText());
 }
 
+// A device or FIFO that takes no byte at the moment gets a short while to take some.
+bool SafeSave::WaitUntilWritable() {
+    pollfd ready{file_, POLLOUT, 0};
+    int count;
+    do {
+        count = ::poll(&ready, 1, kReaderWaitMs);
+    } while (count < 0 && errno == EINTR);
+    if (count > 0 && (ready.revents & POLLOUT) != 0) {
+        return true;
+    }
+    errno = EAGAIN;
+    return false;
+}
+
 long long SafeSave::Write(std::string_view bytes) {
     asked_ += static_cast<long long>(bytes.size());
     if (writeError_ != 0 || file_ < 0) {
@@ -175,6 +190,8 @@ long long SafeSave::Write(std::string_view bytes) {
         if (count > 0) {
             done += static_cast<size_t>(count);
         } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && errno == EAGAIN && WaitUntilWritable()) {
             continue;
         } else {
             // A file that takes no byte without saying why has no room left.

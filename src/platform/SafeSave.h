@@ -9,7 +9,7 @@
 // group and, where the saver may set it, the owner of the file it replaces. Another name
 // hard-linked to the old file keeps the old contents, since the rename gives the target a
 // new file. A target that exists and is not a regular file (a device, a FIFO) is written in
-// place.
+// place, without ever waiting for a reader: a FIFO that nobody reads is refused at once.
 #pragma once
 
 #include <string>
@@ -40,6 +40,7 @@ class SafeSave {
     // Keeps the reason, closes and removes what was opened, and throws the failure text.
     [[noreturn]] void Fail(std::string reason);
     void Discard();
+    bool WaitUntilWritable();
 
     std::string name_;
     std::string reason_;     // why the last step failed

@@ -220,4 +220,78 @@ TEST_F(SafeSaveTest, SymlinkedTargetIsWrittenThroughItsLink) {
     EXPECT_EQ((std::vector<std::string>{"NEW.TXT", "RUN.TXT"}), Entries(real));
 }
 
+// Drains a FIFO if a save is still stuck on it after a while, so that a save that blocks
+// fails the test instead of hanging it.
+class FifoRescue {
+  public:
+    explicit FifoRescue(std::string name) : name_(std::move(name)) {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (done_cv_.wait_for(lock, std::chrono::seconds(4), [this] { return done_; })) {
+                return;
+            }
+            lock.unlock();
+            const int fd = ::open(name_.c_str(), O_RDONLY);
+            char buffer[4096];
+            while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            ::close(fd);
+        });
+    }
+    ~FifoRescue() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A save never blocks on a FIFO: one that nobody reads is refused at once, one whose reader
+// stops reading fails after a short wait, and one that is read gets the whole text.
+TEST_F(SafeSaveTest, FifoNeverBlocksTheSave) {
+    const std::string fifo = (TempDir() / "PIPE").string();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    {
+        FifoRescue rescue(fifo);
+        EXPECT_THROW(SaveFileSafely(fifo, "text"), PlatformError);
+    }
+    EXPECT_LT(seconds(), 1.0);
+
+    // Held open for reading (and writing, so that the open does not wait) but never read.
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_LE(0, holder);
+    SaveFileSafely(fifo, "text");
+    char buffer[16] = {};
+    EXPECT_EQ(4, ::read(holder, buffer, sizeof buffer));
+    EXPECT_EQ("text", std::string(buffer));
+    {
+        FifoRescue rescue(fifo);
+        try {
+            SaveFileSafely(fifo, std::string(4 << 20, 'x'));
+            ADD_FAILURE() << "no failure";
+        } catch (const PlatformError& failure) {
+            EXPECT_NE(std::string::npos,
+                      std::string(failure.what())
+                          .find(" of 4194304 bytes written (" + std::string(std::strerror(EAGAIN))))
+                << failure.what();
+        }
+    }
+    EXPECT_LT(seconds(), 4.0);
+    ::close(holder);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 }  // namespace
