@@ -35,7 +35,7 @@ void PlainRK4(int N, TDerivFunc deriv, TResultTable& table) {
     }
 }
 
-void RunRungeKutta(int N, TDerivFunc deriv, TResultTable& table) {
+void RunRungeKutta(int16_t N, TDerivFunc deriv, TResultTable& table) {
     uint8_t err = 0;
     RungeKutta(N, 0, 120, {0, 15, 0, 0}, deriv, 1200, 1200, table, err);
 }
@@ -51,7 +51,7 @@ double SecondsPerRun(Run run, int repeats) {
 }
 
 void BM_RungeKutta(benchmark::State& state) {
-    const int N = static_cast<int>(state.range(0));
+    const auto N = static_cast<int16_t>(state.range(0));
     LoadDataSet(N == 3 ? kMarathe : kDefaultHull);
     auto table = std::make_unique<TResultTable>();
     const TDerivFunc deriv = ModelDerivs();

@@ -1,14 +1,22 @@
 #include "display/ProgramState.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "model/ModelState.h"
 
 namespace {
 
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 template <std::size_t N>
 bool SameBits(const std::array<double, N>& a, const std::array<double, N>& b) {
-    return std::memcmp(a.data(), b.data(), sizeof(double) * N) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](double x, double y) { return SameBits(x, y); });
 }
 
 bool SameBits(const std::optional<TResultSeries>& a, const std::optional<TResultSeries>& b) {
@@ -62,11 +70,10 @@ ProgramStateSnapshot TakeProgramStateSnapshot() {
 }
 
 bool ProgramStateSnapshot::operator==(const ProgramStateSnapshot& o) const {
-    const double mine[] = {dose, inf_rate, v1, v2, v3, k10, k12, k21, k20, k1e, ke0};
-    const double theirs[] = {o.dose, o.inf_rate, o.v1,  o.v2,  o.v3, o.k10,
-                             o.k12,  o.k21,      o.k20, o.k1e, o.ke0};
-    return std::memcmp(mine, theirs, sizeof mine) == 0 && dataset == o.dataset &&
-           logscale == o.logscale && effect_on == o.effect_on &&
-           SameBits(resultSeries, o.resultSeries) && SameBits(rateSeries, o.rateSeries) &&
-           plotOnView == o.plotOnView;
+    const std::array<double, 11> mine = {dose, inf_rate, v1, v2, v3, k10, k12, k21, k20, k1e, ke0};
+    const std::array<double, 11> theirs = {o.dose, o.inf_rate, o.v1,  o.v2,  o.v3, o.k10,
+                                           o.k12,  o.k21,      o.k20, o.k1e, o.ke0};
+    return SameBits(mine, theirs) && dataset == o.dataset && logscale == o.logscale &&
+           effect_on == o.effect_on && SameBits(resultSeries, o.resultSeries) &&
+           SameBits(rateSeries, o.rateSeries) && plotOnView == o.plotOnView;
 }

@@ -181,9 +181,10 @@ TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
     const QList<QAction*> top = screen->menuBar()->actions();
     ASSERT_EQ(top.size(), qsizetype(menus.size()));
     for (std::size_t m = 0; m < menus.size(); ++m) {
-        EXPECT_EQ(top[m]->text().toStdString(), menus[m].first);
+        const QAction* entry = top[static_cast<qsizetype>(m)];
+        EXPECT_EQ(entry->text().toStdString(), menus[m].first);
         std::vector<std::string> items;
-        if (QMenu* menu = top[m]->menu()) {
+        if (QMenu* menu = entry->menu()) {
             for (QAction* item : menu->actions()) {
                 items.push_back(item->isSeparator()
                                     ? "-"

@@ -1,8 +1,10 @@
 #include "display/DbfFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -190,7 +192,8 @@ TEST_F(DbfFileTest, TodayIsTheDefaultDate) {
     const QDate before = QDate::currentDate();
     WriteDbfFile(*ResultSeries, path);
     const std::string bytes = ReadFile(path);
-    const QDate written(2000 + Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3));
+    const QDate written(static_cast<int>(2000 + Byte(bytes, 1)), static_cast<int>(Byte(bytes, 2)),
+                        static_cast<int>(Byte(bytes, 3)));
     EXPECT_TRUE(written == before || written == QDate::currentDate());
 }
 
@@ -285,6 +288,25 @@ TEST_F(DbfFileTest, FileThatCannotBeCreatedThrowsNamingIt) {
     } catch (const PlatformError& failure) {
         EXPECT_NE(std::string::npos, std::string(failure.what()).find(name)) << failure.what();
     }
+}
+
+// A disk that fills while the records are written: one message for the block written short,
+// then a report of the bytes written out of the whole file's, and the old file is kept.
+TEST_F(DbfFileTest, FullDiskReportCountsTheWholeFile) {
+    RunPreset(kSingleDosePreset);
+    plotOnView = {kSingleDose, 0, ""};
+    const std::string name = WriteFile("RUN.DBF", "old");
+    script.ExpectMessage("Error blockwriting, count = 4");  // 400 - 162 = 6 records of 39 + 4
+    try {
+        FullDisk full(400);
+        WriteDbfFile(*ResultSeries, name, kFifthOfMarch2004);
+        ADD_FAILURE() << "no failure";
+    } catch (const PlatformError& failure) {
+        EXPECT_EQ("Cannot write " + name + ": 400 of " + std::to_string(161 + 121 * 39 + 1) +
+                      " bytes written (" + std::strerror(EFBIG) + ").",
+                  failure.what());
+    }
+    EXPECT_EQ("old", ReadFile(name));
 }
 
 // A Python interpreter that has dbfread, or empty.
