@@ -167,13 +167,14 @@ bool WriteDbfBlocks(const TDbfBlockWriter& write, const TResultSeries& series, Q
 void WriteDbfFile(const TResultSeries& series, const std::string& name, QDate today) {
     SafeSave file(name);
     // Once a block came out short the file will not replace the old one, so the blocks after
-    // it are passed over instead of each reporting its own short write.
+    // it are only counted, for the report of the whole file, instead of each reporting its own
+    // short write.
     bool failed = false;
     const auto write = [&file, &failed](std::string_view block) -> long long {
+        const long long written = file.Write(block);  // writes nothing after a short write
         if (failed) {
             return static_cast<long long>(block.size());
         }
-        const long long written = file.Write(block);
         failed = written != static_cast<long long>(block.size());
         return written;
     };

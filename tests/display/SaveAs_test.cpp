@@ -1,9 +1,12 @@
 #include "display/SaveAs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "display/AsciiFile.h"
 #include "display/PlotOnView.h"
 #include "platform/Platform.h"
 #include "protocols/BolusInfusion.h"
@@ -122,7 +125,9 @@ TEST_F(SaveAsTest, FullDiskKeepsTheOldFiles) {
     const std::string dbf = WriteFile("RUN.DBF", oldText);
     script.ExpectSaveDialog(PictureDialog("*.PCX"), kCancel);
     script.ExpectSaveDialog(AsciiDialog("*"), {true, ascii});
-    script.ExpectError(ascii);
+    const std::string reason = std::string(" bytes written (") + std::strerror(EFBIG) + ").";
+    script.ExpectError("Cannot write " + ascii + ": 400 of " +
+                       std::to_string(AsciiFileText(*ResultSeries).size()) + reason);
     {
         FullDisk full(400);
         Save();
@@ -131,7 +136,8 @@ TEST_F(SaveAsTest, FullDiskKeepsTheOldFiles) {
     script.ExpectSaveDialog(AsciiDialog("*"), kCancel);
     script.ExpectSaveDialog(DbfDialog("*.DBF"), {true, dbf});
     script.ExpectMessage("Error blockwriting, count = 4");  // only the first short block
-    script.ExpectError(dbf);
+    script.ExpectError("Cannot write " + dbf + ": 400 of " + std::to_string(161 + 121 * 39 + 1) +
+                       reason);
     {
         FullDisk full(400);
         Save();
