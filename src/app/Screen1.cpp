@@ -19,6 +19,7 @@
 #include "model/ModelState.h"
 #include "model/ui/ConstantsEditor.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
@@ -46,16 +47,14 @@ void ThenHideWaitForm(Body&& body) {
 // when showWait is set, and the wait form is hidden afterwards.
 template <typename Body>
 void Run(bool showWait, Body&& body) {
-    GuardHandler([&] {
-        if (!ParametersUsable()) {
-            return;
+    if (!ParametersUsable()) {
+        return;
+    }
+    ThenHideWaitForm([&] {
+        if (showWait) {
+            ShowWaitForm();
         }
-        ThenHideWaitForm([&] {
-            if (showWait) {
-                ShowWaitForm();
-            }
-            body();
-        });
+        body();
     });
 }
 
@@ -72,7 +71,7 @@ TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
 TScreen1Form::~TScreen1Form() = default;
 
 void TScreen1Form::Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    ConnectGuarded(button, [this, handler] { (this->*handler)(); });
     if (onEnter) {
         enterActions_.emplace_back(button, handler);
     }
@@ -85,7 +84,7 @@ void TScreen1Form::WireSet(QRadioButton* button, void (TScreen1Form::*handler)()
     // choose the set whichever button is checked.)
     connect(button, &QAbstractButton::pressed, this,
             [this, button] { pressedWhileChecked_ = button->isChecked() ? button : nullptr; });
-    connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+    ConnectGuarded(button, [this, button, handler] {
         const bool unchanged = pressedWhileChecked_ == button;
         const bool doubleClick = doubleClicked_ == button;
         pressedWhileChecked_ = nullptr;
@@ -188,7 +187,7 @@ void TScreen1Form::BuildControls() {
     Wire(Testbutton, &TScreen1Form::Testclick, true);
     Wire(BitBtn2, &TScreen1Form::WARNING1Click, false);
     Wire(HelpButton, &TScreen1Form::HelpClick, false);
-    connect(Exit1, &QPushButton::clicked, this, &QWidget::close);
+    ConnectGuarded(Exit1, [this] { close(); });
 
     // Every control with a key handler sees its keys first; CustomButton, logON and logOFF
     // have one too but pass Enter on. The filter also notes double clicks on the set buttons.
@@ -213,7 +212,7 @@ QAction* TScreen1Form::AddItem(QMenu* menu, const QString& caption, const char* 
                                void (TScreen1Form::*action)()) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(handler);
-    connect(item, &QAction::triggered, this, [this, action] { (this->*action)(); });
+    ConnectGuarded(item, [this, action] { (this->*action)(); });
     menuItems_[handler] = item;
     return item;
 }
@@ -261,7 +260,7 @@ void TScreen1Form::BuildMenu() {
     // A top-level item that acts itself.
     QAction* warning = bar->addAction("&WARNING !!");
     warning->setObjectName("WARNING1Click");
-    connect(warning, &QAction::triggered, this, [this] { WARNING1Click(); });
+    ConnectGuarded(warning, [this] { WARNING1Click(); });
     menuItems_["WARNING1Click"] = warning;
 }
 
@@ -279,14 +278,12 @@ void TScreen1Form::MarkDataSet(QRadioButton* button, bool custom) {
 }
 
 void TScreen1Form::SelectDataSet(uint8_t id, QRadioButton* button) {
-    GuardHandler([&] {
-        LoadDataSet(id);
-        const bool custom = id == kCustom;
-        MarkDataSet(button, custom);
-        if (custom) {
-            logscale = 0;  // the group that would show it is disabled
-        }
-    });
+    LoadDataSet(id);
+    const bool custom = id == kCustom;
+    MarkDataSet(button, custom);
+    if (custom) {
+        logscale = 0;  // the group that would show it is disabled
+    }
 }
 
 void TScreen1Form::DefaultClick() {
@@ -323,11 +320,9 @@ void TScreen1Form::ShowDataSet() {
 }
 
 void TScreen1Form::ViewButtonClick() {
-    GuardHandler([] {
-        if (Int_con != nullptr) {
-            Int_con->Show_constants();
-        }
-    });
+    if (Int_con != nullptr) {
+        Int_con->Show_constants();
+    }
 }
 
 void TScreen1Form::logONClick() {
@@ -392,20 +387,18 @@ void TScreen1Form::constclick() {
 
 void TScreen1Form::Testclick() {
     // The integration test works on fixed problems, not on the model state.
-    GuardHandler([] {
-        ThenHideWaitForm([] {
-            ShowWaitForm();
-            StartIntegrationTest();
-        });
+    ThenHideWaitForm([] {
+        ShowWaitForm();
+        StartIntegrationTest();
     });
 }
 
 void TScreen1Form::HelpClick() {
-    GuardHandler([] { platform().ShowHelp(kHelpFile, ""); });
+    platform().ShowHelp(kHelpFile, "");
 }
 
 void TScreen1Form::AboutClick() {
-    GuardHandler([] { platform().ShowHelp(kHelpFile, "about"); });
+    platform().ShowHelp(kHelpFile, "about");
 }
 
 void TScreen1Form::WARNING1Click() {
@@ -422,7 +415,7 @@ bool TScreen1Form::return2key(QObject* sender, int key) {
     }
     for (const auto& [control, handler] : enterActions_) {
         if (control == sender) {
-            (this->*handler)();
+            GuardHandler([this, handler = handler] { (this->*handler)(); });
             return true;
         }
     }

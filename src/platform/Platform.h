@@ -2,6 +2,20 @@
 // title, the Yes/No confirmation, the input box whose Cancel returns the default text, the
 // open and save file dialogs, the help viewer, the general error report and ending the
 // program. The program installs the Qt implementation; tests install a scripted one.
+//
+// The program tells the user of a problem in one of three ways:
+// - Messages of the program's own, in its own words (a file that cannot be read, parameters
+//   that cannot be integrated, a wrong answer): ShowMessage where the problem is found; the
+//   command then goes on or stops as its own rules say.
+// - Failures of the platform (a file that cannot be written, a printer that is missing or
+//   refuses the job, memory running out): thrown as PlatformError (or any standard
+//   exception) where they happen, never caught on the way, and caught where the event
+//   handler started: every button and menu item is connected through ConnectGuarded
+//   (platform/qt/GuardedClick.h), which runs the handler in GuardHandler; the general error
+//   report shows the failure, the command is abandoned and the program goes on. Handler
+//   bodies are plain and catch nothing themselves.
+// - Integration errors: ReportIntegrationError (integrate/Integrate.h) shows the error's text
+//   and ends the program with exit code 1 through Terminate.
 #pragma once
 
 #include <stdexcept>
@@ -59,7 +73,8 @@ Platform& platform();
 Platform* InstalledPlatform();  // null before one is installed
 void SetPlatform(Platform* instance);
 
-// Runs an event handler's body; a PlatformError escaping it goes to the general error report.
+// Runs an event handler's body; a PlatformError or other standard exception escaping it goes
+// to the general error report.
 template <typename Body>
 void GuardHandler(Body&& body) {
     try {

@@ -19,6 +19,7 @@
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/ResultSet.h"
 
@@ -110,7 +111,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
         // The menu bar's mnemonics (Copy, Help, WARNING) take precedence over the buttons'
         // underlined letters, which would otherwise clash with them.
         b->setShortcut(QKeySequence());
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        ConnectGuarded(b, [this, handler] { (this->*handler)(); });
         return b;
     };
     QStyle* look = style();
@@ -135,7 +136,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
         action->setObjectName(name);
         action->setToolTip(hint);
         action->setStatusTip(hint);
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        ConnectGuarded(action, [this, handler] { (this->*handler)(); });
         owner->addAction(action);
         return action;
     };
@@ -235,37 +236,29 @@ void TForm2::PictureChanged() {
 }
 
 void TForm2::SaveAs1Click() {
-    GuardHandler([this] {
-        SaveAsSequence([this](const std::string& name) { SavePictureFile(Picture(), name); });
-    });
+    SaveAsSequence([this](const std::string& name) { SavePictureFile(Picture(), name); });
 }
 
 void TForm2::Print1Click() {
-    GuardHandler([this] {
-        if (PrintDlg1 != nullptr) {
-            // OK prints the plot on view then: a run may replace it while the dialog is open.
-            PrintDlg1->Open([this] { return Picture(); });
-        }
-    });
+    if (PrintDlg1 != nullptr) {
+        // OK prints the plot on view then: a run may replace it while the dialog is open.
+        PrintDlg1->Open([this] { return Picture(); });
+    }
 }
 
 void TForm2::Copy1Click() {
-    GuardHandler([this] {
-        QGuiApplication::clipboard()->setImage(Picture());
-        platform().ShowMessage("Graphic saved to clipboard.");
-    });
+    QGuiApplication::clipboard()->setImage(Picture());
+    platform().ShowMessage("Graphic saved to clipboard.");
 }
 
 void TForm2::Help1Click() {
-    GuardHandler([] { platform().ShowHelp("QUORVANE.HLP", "save"); });
+    platform().ShowHelp("QUORVANE.HLP", "save");
 }
 
 void TForm2::WarnClick() {
-    GuardHandler([this] {
-        if (showWarning) {
-            showWarning();
-        }
-    });
+    if (showWarning) {
+        showWarning();
+    }
 }
 
 void TForm2::Close2Click() {

@@ -11,6 +11,7 @@
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
 #include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/Modal.h"
 
@@ -89,15 +90,14 @@ TInt_con::TInt_con(QWidget* parent)
 
     Save = MakeButton(this, "Save", "S&ave", "saves this data set", QStyle::SP_DialogYesButton, 88);
     Save->setDefault(true);  // Enter in a box presses it
-    connect(Save, &QPushButton::clicked, this, [this] {
-        SaveClick();
-        done(kYesResult);  // the editor closes after a save, a cancelled one too
-    });
+    ConnectGuarded(Save, [this] { SaveClick(); });
+    // The editor closes after a save, a cancelled or failed one too.
+    connect(Save, &QPushButton::clicked, this, [this] { done(kYesResult); });
     Exit1 =
         MakeButton(this, "Exit1", "&Close", "Exits this window", QStyle::SP_DialogCloseButton, 152);
     // Not the default, but a focused Close takes Enter itself, as a focused button does.
     Exit1->setAutoDefault(true);
-    connect(Exit1, &QPushButton::clicked, this, &TInt_con::Exit1Click);
+    ConnectGuarded(Exit1, [this] { Exit1Click(); });
 
     // Tab order: the boxes from top to bottom, then the buttons.
     QWidget* previous = nullptr;
@@ -176,13 +176,11 @@ void TInt_con::SaveClick() {
     if (dataset != kCustom) {
         return;
     }
-    GuardHandler([] {
-        const FileChoice choice =
-            platform().SaveFileDialog({kIniFilter, kIniSaveTitle, kIniDefaultName});
-        if (choice.ok) {
-            SaveIniFile(choice.name);  // reports its own failure
-        }
-    });
+    const FileChoice choice =
+        platform().SaveFileDialog({kIniFilter, kIniSaveTitle, kIniDefaultName});
+    if (choice.ok) {
+        SaveIniFile(choice.name);  // reports its own failure
+    }
 }
 
 void TInt_con::Exit1Click() {

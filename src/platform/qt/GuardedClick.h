@@ -1,15 +1,23 @@
-// A button's click running its handler under the general error report.
+// The one way a window connects its buttons and menu items: the handler runs under the
+// general error report, so that handler bodies stay plain.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QObject>
 
 #include "platform/Platform.h"
 
-// Connects the button's click to the handler; a PlatformError escaping the handler goes to
-// the general error report.
+// Connects the button's click to the handler; a failure escaping the handler goes to the
+// general error report and the program goes on.
 template <typename Handler>
 void ConnectGuarded(QAbstractButton* button, Handler handler) {
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [handler] { GuardHandler(handler); });
+}
+
+// The same for a menu item.
+template <typename Handler>
+void ConnectGuarded(QAction* item, Handler handler) {
+    QObject::connect(item, &QAction::triggered, item, [handler] { GuardHandler(handler); });
 }

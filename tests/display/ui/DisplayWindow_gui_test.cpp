@@ -327,7 +327,7 @@ TEST_F(DisplayWindowTest, PictureThatCannotBeWrittenGoesToTheErrorReport) {
                              "Save graphic file", "*.PCX"},
                             {true, name});
     script.ExpectError("plot.bmp");  // and the rest of the sequence is abandoned
-    form.SaveAs1Click();
+    Child<QAction>("Saveas1")->trigger();
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
@@ -394,7 +394,7 @@ TEST_F(DisplayWindowPrintTest, PrintOpensTheOptionsInPortrait) {
 TEST_F(DisplayWindowPrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpens) {
     device.missing = true;
     script.ExpectError("No printer");
-    form.Print1Click();
+    Child<QPushButton>("Printbutton")->click();
     EXPECT_FALSE(dialog.isVisible());
 }
 
