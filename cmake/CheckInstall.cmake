@@ -20,22 +20,32 @@ function(literal_regex text out)
     set(${out} "${escaped}" PARENT_SCOPE)
 endfunction()
 
+# Fails when the program holds a string that matches the regular expression, naming the first.
+function(refuse_strings program regex what)
+    file(STRINGS "${program}" hits REGEX "${regex}")
+    if(hits)
+        list(GET hits 0 first)
+        fail("${program} ${what}: ${first}")
+    endif()
+endfunction()
+
 # The installed program must not name the trees it was built from, and needs no run path.
 # A sanitizer build is no user's program: the sanitizers keep the full source file names
 # for their reports.
 function(check_program program)
-    foreach(tree "${SOURCE_DIR}" "${BUILD_DIR}")
-        if(SANITIZED)
-            break()
-        endif()
-        get_filename_component(tree "${tree}" REALPATH)
-        literal_regex("${tree}" pattern)
-        file(STRINGS "${program}" hits REGEX "${pattern}")
-        if(hits)
-            list(GET hits 0 first)
-            fail("${program} names the build machine's ${tree}: ${first}")
-        endif()
-    endforeach()
+    if(NOT SANITIZED)
+        foreach(tree "${SOURCE_DIR}" "${BUILD_DIR}")
+            get_filename_component(tree "${tree}" REALPATH)
+            literal_regex("${tree}" pattern)
+            refuse_strings("${program}" "${pattern}" "names the build machine's ${tree}")
+        endforeach()
+        # Nor a file name that climbs ("./a/b/../../../src"): such a name depends on where
+        # the trees lie relative to each other, and with the build tree outside the source
+        # tree it climbs out of the one into the other, past the prefix maps, to the
+        # machine's path.
+        refuse_strings("${program}" "^\\./.*/\\.\\./"
+                       "records a file name that climbs out of its tree")
+    endif()
     find_program(READELF readelf)
     if(READELF)
         execute_process(COMMAND ${READELF} -d "${program}" OUTPUT_VARIABLE dynamic
@@ -101,10 +111,7 @@ if(NOT rc EQUAL 0 OR NOT probe MATCHES "tenavex-startup: [^\n]* help=([^\n]*)")
     fail("the program in the installed bin folder did not start up (exit ${rc}): ${probe}")
 endif()
 # The installed program itself ignores the probe's variable: it reads no environment.
-file(STRINGS "${prefix}/bin/tenavex" probe_names REGEX "TENAVEX_STARTUP_PROBE")
-if(probe_names)
-    fail("the installed program carries the start-up probe")
-endif()
+refuse_strings("${prefix}/bin/tenavex" "TENAVEX_STARTUP_PROBE" "carries the start-up probe")
 get_filename_component(expected_help "${prefix}/share/tenavex/tenavex-help.html" REALPATH)
 get_filename_component(found_help "${CMAKE_MATCH_1}" REALPATH)
 if(NOT found_help STREQUAL expected_help)
