@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "display/PlotOnView.h"
+#include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
@@ -13,24 +14,8 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSeparator = "  ";
-constexpr double kPatientWeightKg = 70.0;
 
-enum class Layout { Hull, Marathe, Custom, None };
-
-Layout LayoutOf(int32_t tag) {
-    switch (tag) {
-        case 0:
-        case 1:
-        case 2:
-            return Layout::Hull;
-        case 3:
-            return Layout::Marathe;
-        case 4:
-            return Layout::Custom;
-        default:
-            return Layout::None;
-    }
-}
+using Layout = DataSetFamily;
 
 // The rate of minute m in mg/kg per hour; a plot without its rate series lists 0.
 double RateOfMinute(int m) {
@@ -40,7 +25,7 @@ double RateOfMinute(int m) {
 }  // namespace
 
 std::string AsciiFileText(const TResultSeries& series) {
-    const Layout layout = LayoutOf(plotOnView.Tag);
+    const Layout layout = FamilyOf(plotOnView.Tag);
     if (layout == Layout::None) {
         return {};
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/PlotOnView.h"
+#include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
@@ -18,7 +19,6 @@ constexpr char kNumeric = 'N';
 constexpr int kBlockSize = 32;
 constexpr int kNameSize = 11;
 constexpr uint8_t kDecimalCount = 6;
-constexpr double kPatientWeightKg = 70.0;
 
 void PutLittleEndian(std::string& bytes, size_t at, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) {
@@ -43,13 +43,11 @@ bool WriteBlock(const TDbfBlockWriter& write, std::string_view block) {
 
 TDbfFields FieldsOfPlotOnView() {
     TDbfFields fields{{"TIME", 8}, {"CONC_1", 10}, {"CONC_2", 10}};
-    switch (plotOnView.Tag) {
-        case 0:
-        case 1:
-        case 2:
+    switch (FamilyOf(plotOnView.Tag)) {
+        case DataSetFamily::Hull:
             fields.push_back({"To4", 10});
             break;
-        case 3:
+        case DataSetFamily::Marathe:
             fields.push_back({"EFFECT", 10});
             fields.push_back({"To4", 10});
             break;
@@ -91,7 +89,8 @@ std::string FieldText(const TDbfField& field, const TResultSeries& series, int m
         text = FixedText(series.effect[m], field.length, 6);
     } else if (field.name == "To4") {
         // The Hull sets respond to the deep concentration, Marathe to the effect site.
-        const double x = plotOnView.Tag == 3 ? series.effect[m] : series.deep[m];
+        const double x =
+            FamilyOf(plotOnView.Tag) == DataSetFamily::Marathe ? series.effect[m] : series.deep[m];
         text = FixedText(TrainOfFour(x), field.length, 6);
     } else {  // INF_RATE, in mg/kg per hour
         const double rate = RateSeries ? (*RateSeries)[m] / kPatientWeightKg : 0.0;

@@ -13,6 +13,29 @@ constexpr uint8_t kAlternateHull = 2;
 constexpr uint8_t kMarathe = 3;
 constexpr uint8_t kCustom = 4;
 
+// The rule every plot and file follows for the data set it was made with (its id, a plot's
+// Tag): 1 is the request for set 0 and is treated as set 0; the three built-in sets have a
+// train-of-four model, the Hull sets on the deep concentration and Marathe on the effect
+// site; the Custom set has none. Any other id is no data set at all.
+enum class DataSetFamily { Hull, Marathe, Custom, None };
+constexpr DataSetFamily FamilyOf(int32_t id) {
+    switch (id) {
+        case kDefaultHull:
+        case kDefaultHullRequest:
+        case kAlternateHull:
+            return DataSetFamily::Hull;
+        case kMarathe:
+            return DataSetFamily::Marathe;
+        case kCustom:
+            return DataSetFamily::Custom;
+        default:
+            return DataSetFamily::None;
+    }
+}
+constexpr bool HasTrainOfFour(int32_t id) {
+    return FamilyOf(id) == DataSetFamily::Hull || FamilyOf(id) == DataSetFamily::Marathe;
+}
+
 // The Custom file's section and its default name.
 inline constexpr const char* kIniSection = "constants";
 inline constexpr const char* kIniDefaultName = "QUORVANE.INI";

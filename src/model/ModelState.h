@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The simulated patient's weight: doses and rates per kg are given for this patient.
+inline constexpr double kPatientWeightKg = 70.0;
+
 extern double dose;        // mg, the bolus a run starts with (central concentration dose / v1)
 extern double inf_rate;    // mg/h into the central compartment
 extern double v1;          // l, central (plasma) volume

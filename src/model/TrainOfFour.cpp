@@ -2,14 +2,17 @@
 
 #include <cmath>
 
+#include "model/DataSets.h"
+
 double TrainOfFour(double x, int32_t tag) {
-    if (tag < 0 || tag > 3) {
+    if (!HasTrainOfFour(tag)) {
         return 0.0;  // the Custom set has no train-of-four model
     }
-    const long double a = tag == 3 ? 5.25L : 5.83L;
-    const long double b = tag == 3 ? 3.86L : 4.43L;
+    const bool marathe = FamilyOf(tag) == DataSetFamily::Marathe;
+    const long double a = marathe ? 5.25L : 5.83L;
+    const long double b = marathe ? 3.86L : 4.43L;
     long double c = x;
-    if (tag == 2) {
+    if (tag == kAlternateHull) {
         c = c * 1.56L;  // the alternate set is the default curve at 1.56 times the concentration
     }
     const long double z = a * c - b;

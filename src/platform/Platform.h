@@ -29,6 +29,9 @@ class PlatformError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The help file every help command names.
+inline constexpr const char* kHelpFile = "QUORVANE.HLP";
+
 // What a file dialog is prepared with. The filter is written "Description|pattern|..." in
 // pairs, for example "INI files (*.ini)|*.ini|All files|*.*".
 struct FileDialogRequest {

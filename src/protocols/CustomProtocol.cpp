@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kKilograms = 70;  // the simulated patient
-
 const char* const kBolusPrompt = "Enter bolus dose (mg/kg), 0..0.6 :";
 const char* const kRatePrompt = "Enter infusion rate (mg/kg.hour) 0..1.0 :";
 constexpr double kMaxBolus = 0.6;  // mg/kg
@@ -42,9 +40,9 @@ void ModifyProtocol() {
 
     schedule[0].changed = true;
     schedule[0].bolus =
-        AskNumber("Initial Bolus dose", kBolusPrompt, "0.6", 0, kMaxBolus) * kKilograms;
+        AskNumber("Initial Bolus dose", kBolusPrompt, "0.6", 0, kMaxBolus) * kPatientWeightKg;
     schedule[0].rate =
-        AskNumber("Initial Infusion rate", kRatePrompt, "0.6", 0, kMaxRate) * kKilograms;
+        AskNumber("Initial Infusion rate", kRatePrompt, "0.6", 0, kMaxRate) * kPatientWeightKg;
 
     while (platform().Confirm("Modify Protocol?")) {
         // A whole minute: "5", "5.0" and "5e0" all give minute 5.
@@ -54,9 +52,9 @@ void ModifyProtocol() {
         TProtocolStep& step = schedule[minute];
         step.changed = true;
         step.bolus = AskNumber("Bolus dose at " + at + " min.", kBolusPrompt, "0", 0, kMaxBolus) *
-                     kKilograms;
+                     kPatientWeightKg;
         step.rate = AskNumber("Infusion rate at " + at + " min.", kRatePrompt, "0", 0, kMaxRate) *
-                    kKilograms;
+                    kPatientWeightKg;
     }
 
     ShowWaitForm();

@@ -17,6 +17,7 @@
 #include "display/ui/PictureFile.h"
 #include "display/ui/Plot.h"
 #include "display/ui/PrintOptionsDialog.h"
+#include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
@@ -174,7 +175,7 @@ void TForm2::Init() {
     plotOnView.SaveName.clear();
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
     plotOnView.Tag = dataset;
-    if (plotOnView.Tag == 4) {
+    if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
         logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
                        // scale buttons as they are
     }
@@ -252,7 +253,7 @@ void TForm2::Copy1Click() {
 }
 
 void TForm2::Help1Click() {
-    platform().ShowHelp("QUORVANE.HLP", "save");
+    platform().ShowHelp(kHelpFile, "save");
 }
 
 void TForm2::WarnClick() {

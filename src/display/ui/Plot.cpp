@@ -1,27 +1,25 @@
 #include "display/ui/Plot.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "model/DataSets.h"
 #include "model/TrainOfFour.h"
 
 using namespace plot;
 
 namespace {
 
-bool HasTrainOfFour(const PlotSettings& settings) {
-    return settings.tag <= 3;  // the Custom set (4) has no train-of-four model
-}
-
 const char* DataSetLine(int32_t tag) {
     switch (tag) {
-        case 0:
-        case 1:
+        case kDefaultHull:
+        case kDefaultHullRequest:
             return "Data set : default ( Hull )";
-        case 2:
+        case kAlternateHull:
             return "Data set : alternate ( Hull )";
-        case 3:
+        case kMarathe:
             return "Data set : Marathe";
-        case 4:
+        case kCustom:
             return "Data set : Custom";
         default:
             return nullptr;
@@ -41,8 +39,9 @@ const char* ProtocolLine(uint8_t protocol) {
         "Custom protocol.",
         "Constant Concentration Model.",
     };
-    if (protocol >= 1 && protocol <= 10) {
-        return kLines[protocol - 1];
+    static_assert(std::size(kLines) == kConstantConcentration - kSingleDose + 1);
+    if (protocol >= kSingleDose && protocol <= kConstantConcentration) {
+        return kLines[protocol - kSingleDose];
     }
     return nullptr;  // the test plot (255) and unknown ids have no protocol line
 }
@@ -60,7 +59,7 @@ long double ScaledResponse(long double percent, bool logscale) {
 }  // namespace
 
 void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& settings) {
-    const bool trainOfFour = HasTrainOfFour(settings);
+    const bool trainOfFour = HasTrainOfFour(settings.tag);
 
     // Concentration and time axes, with a tick per mg/l and per 10 minutes.
     canvas.DrawLine(40, 220, 40, 60, kBlack, 2);
@@ -176,7 +175,7 @@ void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& set
 }
 
 void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSettings& settings) {
-    const bool trainOfFour = HasTrainOfFour(settings);
+    const bool trainOfFour = HasTrainOfFour(settings.tag);
     // The response follows the effect site when it is modelled, else the deep compartment.
     const auto response = [&](const TStateVector& row) {
         const double c = settings.effectOn ? row[kC3] : row[kC2];

@@ -150,7 +150,7 @@ void TPrintDlg1::cancelbuttonClick() {
 }
 
 void TPrintDlg1::HelpBtnClick() {
-    platform().ShowHelp("QUORVANE.HLP", "print");
+    platform().ShowHelp(kHelpFile, "print");
 }
 
 void TPrintDlg1::reject() {

@@ -99,7 +99,7 @@ QTextBrowser* HelpBrowser() {
 void ShowHelpDocument(const std::string& helpFile, const std::string& context) {
     // The commands name the help file by its old bare name; it stands for our document.
     const bool known =
-        QString::fromStdString(helpFile).compare(kHelpFileName, Qt::CaseInsensitive) == 0;
+        QString::fromStdString(helpFile).compare(kHelpFile, Qt::CaseInsensitive) == 0;
     const QString document = known ? FindHelpDocument() : QString();
     if (document.isEmpty()) {
         QStringList folders;

@@ -13,8 +13,7 @@ class QWidget;
 // also opens the contents. A missing help document is reported in a message.
 void ShowHelpDocument(const std::string& helpFile, const std::string& context);
 
-// The name of the help file the commands ask for, and of the document that stands for it.
-inline constexpr const char* kHelpFileName = "QUORVANE.HLP";
+// The document that stands for the help file the commands ask for (kHelpFile).
 inline constexpr const char* kHelpDocumentName = "tenavex-help.html";
 
 // The folders searched for the help document of a program in programDir, in order: the

@@ -48,5 +48,3 @@ void CentreOnScreen(QWidget* window);
 
 // The subtitle under "Tenavex." on the warning dialog and the main screen.
 inline constexpr const char* kSubtitle = "Atracurium pharmacokinetics for teaching";
-// The help file all help commands name.
-inline constexpr const char* kHelpFile = "QUORVANE.HLP";
