@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +103,16 @@ TEST_F(SafeSaveTest, ShortWriteReportGivesTheCountsAndTheReason) {
     EXPECT_EQ("old", ReadFile(name));
 }
 
+// ".tenavex-XXXXXX.tmp" with six letters or digits.
+bool IsTemporaryName(const std::string& name) {
+    const std::string prefix = ".tenavex-";
+    const std::string suffix = ".tmp";
+    return name.size() == 19 && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(15, suffix.size(), suffix) == 0 &&
+           std::all_of(name.begin() + 9, name.begin() + 15,
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 // Names the folder lists beside the target while it is written.
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -132,7 +142,6 @@ TEST_F(SafeSaveTest, LongestNamesCanBeReplaced) {
 // The temporary file is hidden beside the target and names the program, whatever the target
 // is called; it is gone when the save is committed or abandoned.
 TEST_F(SafeSaveTest, TemporaryFileIsHiddenBesideTheTarget) {
-    const std::regex temporary(R"(\.tenavex-[A-Za-z0-9]{6}\.tmp)");
     for (const size_t length : {1, 255}) {
         const std::string base(length, 'a');
         const std::string name = WriteFile(base, "old");
@@ -141,7 +150,7 @@ TEST_F(SafeSaveTest, TemporaryFileIsHiddenBesideTheTarget) {
             file.Write("new");
             const std::vector<std::string> during = Entries(TempDir());
             ASSERT_EQ(2u, during.size()) << length;
-            EXPECT_TRUE(std::regex_match(during[0], temporary)) << during[0];
+            EXPECT_TRUE(IsTemporaryName(during[0])) << during[0];
             EXPECT_EQ(base, during[1]);
             if (commit) {
                 file.Commit();
