@@ -1,0 +1,86 @@
+# The numerical core includes no window header and no Qt header outside Qt Core:
+#   cmake -DSOURCE_DIR=<src folder> -DQT_INCLUDE_DIR=<folder of the Qt module folders>
+#         -P cmake/CheckCoreIncludes.cmake
+# A core file is any file below SOURCE_DIR outside app/, platform/qt/ and every ui/ folder
+# (those are the window library). Includes are resolved from SOURCE_DIR, or from the file's
+# own folder where the header lies there. Which Qt module a header belongs to is read from
+# the Qt include folder (QtGui/QImage, QtWidgets/qwidget.h): a Qt header that QtCore does
+# not hold is refused. Prints each offending include and fails.
+cmake_minimum_required(VERSION 3.25)
+foreach(var SOURCE_DIR QT_INCLUDE_DIR)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "${var} is not set")
+    endif()
+endforeach()
+if(NOT EXISTS "${QT_INCLUDE_DIR}/QtCore/QString")
+    message(FATAL_ERROR "${QT_INCLUDE_DIR} holds no Qt module folders")
+endif()
+
+# Whether a path below SOURCE_DIR belongs to the window library.
+function(is_window_path path out)
+    if(path MATCHES "^(app|platform/qt)/" OR path MATCHES "(^|/)ui/")
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# The Qt module folders that hold the header (QImage, QtGui/QImage, qimage.h), empty when
+# it is not a Qt header.
+function(qt_modules header out)
+    set(modules)
+    set(module)
+    if(header MATCHES "^(Qt[A-Za-z]+)/")
+        set(module ${CMAKE_MATCH_1})
+    endif()
+    if(module AND IS_DIRECTORY "${QT_INCLUDE_DIR}/${module}")
+        list(APPEND modules ${module})
+    else()
+        file(GLOB found RELATIVE "${QT_INCLUDE_DIR}" "${QT_INCLUDE_DIR}/Qt*/${header}")
+        foreach(path IN LISTS found)
+            string(REGEX REPLACE "/.*" "" module "${path}")
+            list(APPEND modules ${module})
+        endforeach()
+    endif()
+    set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
+list(SORT sources)
+set(findings)
+foreach(source IN LISTS sources)
+    is_window_path("${source}" window)
+    if(window)
+        continue()
+    endif()
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header
+                             "${line}")
+        set(target "${header}")
+        if(folder AND EXISTS "${SOURCE_DIR}/${folder}/${header}")
+            set(target "${folder}/${header}")
+        endif()
+        if(EXISTS "${SOURCE_DIR}/${target}")
+            is_window_path("${target}" window)
+            if(window)
+                list(APPEND findings "${source}: ${header} (a window header, ${target})")
+            endif()
+            continue()
+        endif()
+        qt_modules("${header}" modules)
+        if(modules AND NOT "QtCore" IN_LIST modules)
+            list(JOIN modules ", " names)
+            list(APPEND findings "${source}: ${header} (${names}, not Qt Core)")
+        endif()
+    endforeach()
+endforeach()
+
+if(findings)
+    list(LENGTH findings count)
+    list(JOIN findings "\n  " text)
+    message(FATAL_ERROR "core files include window headers (${count}):\n  ${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "core includes: ${count} files below ${SOURCE_DIR}, none reaches the windows")

@@ -1,0 +1,2 @@
+// A window header named from beside it.
+#include "ui/Plot.h"

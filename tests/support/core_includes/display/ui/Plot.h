@@ -1,0 +1,4 @@
+// The window library may include any Qt header.
+#pragma once
+
+#include <QPainter>
