@@ -6,8 +6,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/Modal.h"
@@ -30,16 +33,44 @@ int ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
     return ShowModal(box);
 }
 
+// Qt's own file dialog keeps its history (the folders visited, the last one, its layout) in
+// the user-scope settings of "QtProject", a file in the user's configuration folder, and falls
+// back to the last folder of any earlier session when its start folder is gone. The program
+// keeps no settings: before the first dialog those settings are pointed at an empty folder of
+// the session's own, removed when the program ends.
+std::unique_ptr<QTemporaryDir>& SessionSettingsFolder() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+void KeepNoSettings() {
+    std::unique_ptr<QTemporaryDir>& folder = SessionSettingsFolder();
+    if (folder) {
+        return;
+    }
+    folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath("tenavex-settings-XXXXXX"));
+    // Without a temporary folder the settings go where nothing can be created at all.
+    const QString path =
+        folder->isValid() ? folder->path() : QStringLiteral("/dev/null/tenavex-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, path);
+    }
+}
+
 FileChoice ShowFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+    KeepNoSettings();
     QFileDialog dialog(Owner(), Text(request.title), QDir::currentPath());
+    // Qt would start in the folder last visited when the current one is gone.
+    dialog.setDirectory(QDir::currentPath());
     dialog.setAcceptMode(mode);
     // Both dialogs take any name typed in, also one that does not exist: the open dialog's
     // callers say themselves when the file is not there.
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (mode == QFileDialog::AcceptOpen) {
-        // Native open dialogs (GTK, the desktop portal) insist on an existing file.
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    } else {
+    // Qt's own dialog for both: native open dialogs (GTK, the desktop portal) insist on an
+    // existing file, and native dialogs keep their own history (recent files, the last folder)
+    // in the user's configuration, out of the program's reach.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (mode == QFileDialog::AcceptSave) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
     const QStringList filters = QtNameFilters(request.filter);
@@ -125,7 +156,8 @@ void QtPlatform::ReportError(const std::string& text) {
 void QtPlatform::Terminate(int exitCode) {
     // At once: no further event is handled and no window is closed first. Every file the
     // program writes is complete and closed when its command returns, so only the standard
-    // streams need flushing.
+    // streams need flushing and the file dialogs' settings folder removing.
     std::fflush(nullptr);
+    SessionSettingsFolder().reset();
     std::_Exit(exitCode);
 }

@@ -23,9 +23,10 @@ class QtPlatform : public Platform {
     bool Confirm(const std::string& text) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
-    // Both dialogs start in the current directory with the initial name filled in and take
-    // a name that does not exist. The save dialog adds no extension and replaces an existing
-    // file without asking.
+    // Both dialogs are Qt's own; they start in the current directory with the initial name
+    // filled in and take a name that does not exist. They keep no history beyond the session:
+    // nothing of theirs is written to the user's configuration. The save dialog adds no
+    // extension and replaces an existing file without asking.
     FileChoice OpenFileDialog(const FileDialogRequest& request) override;
     FileChoice SaveFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const std::string& helpFile, const std::string& context) override;

@@ -1,14 +1,22 @@
 // The Qt platform layer, driven through the modal hook so that no dialog blocks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/qt/Modal.h"
 #include "platform/qt/QtPlatform.h"
@@ -96,6 +104,7 @@ TEST_F(QtPlatformTest, FileDialogsArePreparedFromTheRequest) {
         EXPECT_EQ(files.windowTitle(), " INI file");
         EXPECT_EQ(files.nameFilters(), QStringList({"INI files (*.ini)", "All files (*.*)"}));
         EXPECT_EQ(files.directory().absolutePath(), QDir::current().absolutePath());
+        EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
         if (files.acceptMode() == QFileDialog::AcceptSave) {
             EXPECT_TRUE(files.testOption(QFileDialog::DontConfirmOverwrite));
             EXPECT_TRUE(files.defaultSuffix().isEmpty());
@@ -136,6 +145,103 @@ TEST_F(QtPlatformTest, TheOpenDialogTakesANameThatDoesNotExist) {
         {"INI files (*.ini)|*.ini|All files|*.*", "Open INI file", "QUORVANE.INI"});
     EXPECT_TRUE(chosen.ok);
     EXPECT_EQ(chosen.name, QDir::toNativeSeparators(missing).toStdString());
+}
+
+// One session of the program's file dialogs, started by the test below in a program of its
+// own: two open dialogs, each writing out its start folder as "start: <folder>", in each of
+// which the user goes to the folder TENAVEX_GO_TO and opens a file there. TENAVEX_REMOVE_CWD
+// "before" or "between" deletes the session's working folder before the first or the second.
+// The session ends as the program does, through Terminate.
+TEST_F(QtPlatformTest, DISABLED_DialogSession) {
+    const QString working = QDir::currentPath();
+    const QString remove = qEnvironmentVariable("TENAVEX_REMOVE_CWD");
+    const QString goTo = qEnvironmentVariable("TENAVEX_GO_TO");
+    SetModalHook([&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        std::cout << "start: " << files.directory().absolutePath().toStdString() << std::endl;
+        files.setDirectory(goTo);
+        files.selectFile(QDir(goTo).absoluteFilePath("chosen.ini"));
+        dialog.accept();
+        return files.result();
+    });
+    for (const char* when : {"before", "between"}) {
+        if (remove == when) {
+            ASSERT_TRUE(QDir(working).removeRecursively()) << working.toStdString();
+        }
+        EXPECT_TRUE(qt.OpenFileDialog({"INI files (*.ini)|*.ini", "Open", ""}).ok);
+    }
+    if (!HasFailure()) {
+        qt.Terminate(0);  // the program's own way out, at once
+    }
+}
+
+TEST(FileDialogHistoryTest, DialogsStartInTheCurrentFolderAndKeepNothingAcrossSessions) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir top(root.path());
+    for (const char* folder : {"config", "tmp", "runtime", "first", "visited", "second"}) {
+        ASSERT_TRUE(top.mkpath(folder));
+    }
+    QFile::setPermissions(top.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string visited = top.filePath("visited").toStdString();
+    // Runs one session in the working folder; returns its dialogs' start folders.
+    const auto session = [&](const char* working, const char* removeWorking) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", top.filePath("config"));
+        environment.insert("TMPDIR", top.filePath("tmp"));
+        environment.insert("XDG_RUNTIME_DIR", top.filePath("runtime"));
+        environment.insert("TENAVEX_GO_TO", top.filePath("visited"));
+        environment.insert("TENAVEX_REMOVE_CWD", removeWorking);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(top.filePath(working));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_also_run_disabled_tests",
+                       "--gtest_filter=QtPlatformTest.DISABLED_DialogSession"});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        const std::string output = program.readAllStandardOutput().toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << output;
+        std::vector<std::string> starts;
+        for (std::size_t at = output.find("start: "); at != std::string::npos;
+             at = output.find("start: ", at + 1)) {
+            starts.push_back(output.substr(at + 7, output.find('\n', at) - at - 7));
+        }
+        EXPECT_EQ(starts.size(), 2u) << output;
+        starts.resize(2);
+        return starts;
+    };
+    // Everything below a folder.
+    const auto filesBelow = [&](const char* folder) {
+        QStringList found;
+        QDirIterator entries(top.filePath(folder),
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            found << entries.next();
+        }
+        return found.join(' ').toStdString();
+    };
+
+    // The first dialog starts in the working folder; once that is gone, the second does not
+    // start in the folder the user went to in the first.
+    std::vector<std::string> starts = session("first", "between");
+    EXPECT_EQ(starts[0], top.filePath("first").toStdString());
+    EXPECT_NE(starts[1], visited);
+    EXPECT_EQ(filesBelow("config"), "") << "the dialogs wrote into the configuration folder";
+    EXPECT_EQ(filesBelow("tmp"), "") << "the session left its temporary files";
+
+    // Nor does a later session whose working folder is gone.
+    starts = session("second", "before");
+    EXPECT_NE(starts[0], visited);
+    EXPECT_EQ(filesBelow("config"), "");
+    EXPECT_EQ(filesBelow("tmp"), "");
+
+    // A working folder that is there is where every dialog starts.
+    ASSERT_TRUE(top.mkpath("third"));
+    starts = session("third", "");
+    EXPECT_EQ(starts, std::vector<std::string>(2, top.filePath("third").toStdString()));
 }
 
 }  // namespace
