@@ -189,6 +189,11 @@ TEST(FileDialogHistoryTest, DialogsStartInTheCurrentFolderAndKeepNothingAcrossSe
     const auto session = [&](const char* working, const char* removeWorking) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The session is one test, run whole whatever shard or report this run has.
+        for (const char* own : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX",
+                                "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"}) {
+            environment.remove(own);
+        }
         environment.insert("XDG_CONFIG_HOME", top.filePath("config"));
         environment.insert("TMPDIR", top.filePath("tmp"));
         environment.insert("XDG_RUNTIME_DIR", top.filePath("runtime"));
