@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a short fixed time from the
-# committed corpus (new inputs go to a scratch folder, so the corpus stays as committed).
+# Builds the libFuzzer targets with clang (preset fuzz, build-fuzz/), runs every committed
+# input once, then each target for a short fixed time from the committed corpus (new inputs
+# go to a scratch folder, so the corpus stays as committed).
 #   tools/fuzz.sh [seconds per target, default 20]
+# TENAVEX_WERROR=ON turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 bash tools/deps.sh clang-14 libclang-rt-14-dev
-CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DTENAVEX_FUZZ=ON -DTENAVEX_TESTS=OFF \
-    -DTENAVEX_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset fuzz -DTENAVEX_WERROR="${TENAVEX_WERROR:-OFF}"
 targets=$(ls tests/fuzz/corpus)
 findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
-cmake --build build-fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+ctest --preset fuzz -j "$(nproc)"
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 for t in $targets; do
     scratch=$(mktemp -d)

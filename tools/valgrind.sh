@@ -4,14 +4,18 @@
 # start-up to the warning dialog and closed again. Fails on any
 # invalid access, use of an uninitialised value, or block definitely or indirectly lost that
 # tools/valgrind.supp does not put down to the libraries.
-#   tools/valgrind.sh [build folder, default build]
+#   tools/valgrind.sh [build folder, default build: the dev preset's]
 # VALGRIND_CORE_FILTER and VALGRIND_GUI_FILTER (GoogleTest filters) trim the run; the
 # resident-memory test is always left out (valgrind's own memory would be measured).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 bash tools/deps.sh valgrind
-cmake -S . -B "$build" -G Ninja
+if [ "$build" = build ]; then
+    cmake --preset dev
+else
+    cmake -S . -B "$build" -G Ninja
+fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests tenavex-startup-probe
 logs=$build/valgrind
 rm -rf "$logs"
