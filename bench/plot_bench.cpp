@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "BenchApplication.h"
+#include "display/Plot.h"
 #include "display/ui/DisplayWindow.h"
-#include "display/ui/Plot.h"
+#include "display/ui/PlotCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

@@ -12,10 +12,11 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/SaveAs.h"
 #include "display/ui/PictureFile.h"
-#include "display/ui/Plot.h"
+#include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"

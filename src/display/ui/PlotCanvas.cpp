@@ -18,25 +18,7 @@ constexpr const char* kPlotFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // pixels to the right, and the two-digit concentration labels end before the ticks at x = 35.
 constexpr int kPlotFontPixels = 12;
 
-// Far enough outside any picture to be clipped, small enough to leave room for arithmetic.
-constexpr long double kFarAway = 1 << 30;
-
 }  // namespace
-
-int RoundPixel(long double value) {
-    if (!(value < kFarAway)) {
-        return value > 0 ? static_cast<int>(kFarAway) : -static_cast<int>(kFarAway);  // NaN too
-    }
-    if (value < -kFarAway) {
-        return -static_cast<int>(kFarAway);
-    }
-    // The hardware's rounding in the default mode, to nearest with halves to even.
-    return static_cast<int>(std::lrintl(value));
-}
-
-long double Log10(long double x) {
-    return std::log(x) / std::log(10.0L);
-}
 
 const QFont& PlotFont() {
     // Made once and kept to the very end: a font must not outlive the application's font
@@ -88,7 +70,11 @@ void TPlotCanvas::NewPicture(int width, int height) {
     fontColour_ = kBlack;
 }
 
-void TPlotCanvas::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int width) {
+void TPlotCanvas::DrawLine(const Point& from, const Point& to, Colour colour, int width) {
+    const int x1 = from.x;
+    const int y1 = from.y;
+    const int x2 = to.x;
+    const int y2 = to.y;
     EndText();
     if (image_.isNull()) {
         return;
@@ -201,7 +187,7 @@ void TPlotCanvas::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int widt
     }
 }
 
-void TPlotCanvas::SetFontColour(QRgb colour) {
+void TPlotCanvas::SetFontColour(Colour colour) {
     fontColour_ = colour;
 }
 

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "display/Plot.h"
 #include "display/PlotOnView.h"
-#include "display/ui/Plot.h"
+#include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "display/ui/Plot.h"
+#include "display/Plot.h"
+#include "display/ui/PlotCanvas.h"
 #include "model/TrainOfFour.h"
 #include "support/TestSupport.h"
 

@@ -1,11 +1,11 @@
 // The plot of the Display window: the drawing of a run's result, its axes and legend, and the
-// integration test's plot, onto the picture of the plot. Everything here works on a picture
-// alone and reads no window, so a test can draw and look at the pixels directly.
+// integration test's plot, drawn once through a canvas in the picture's coordinates. It reads
+// no window, so a test can draw on any canvas and look at what was drawn.
 #pragma once
 
 #include <cstdint>
 
-#include "display/ui/PlotCanvas.h"
+#include "display/Canvas.h"
 #include "integrate/Integrate.h"
 #include "protocols/ResultSet.h"
 
@@ -19,9 +19,13 @@ struct PlotSettings {
 
 // Everything of a run's plot but the curves: axes, ticks, legend, titles, the data set and
 // protocol lines and the two reference levels.
-void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& settings);
+void DrawPlotAxes(plot::Canvas& canvas, uint8_t protocol, const PlotSettings& settings);
 // The four curves of a 120-minute table (rows 0, 3, .., 1200), interleaved segment by segment.
-void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSettings& settings);
+void DrawPlotCurves(plot::Canvas& canvas, const TResultTable& table, const PlotSettings& settings);
 // The integration test's plot of the first two series (plasma red, deep green); without a
 // series only the axes and labels.
-void DrawTestPlot(TPlotCanvas& canvas, const TResultSeries* series);
+void DrawTestPlot(plot::Canvas& canvas, const TResultSeries* series);
+
+// The plot's protocol line for a protocol id ("Single dose, 0.6mg/kg." ...); null for the test
+// plot and unknown ids.
+const char* ProtocolLine(uint8_t protocol);

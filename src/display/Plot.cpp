@@ -1,4 +1,4 @@
-#include "display/ui/Plot.h"
+#include "display/Plot.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,6 +26,18 @@ const char* DataSetLine(int32_t tag) {
     }
 }
 
+// The train-of-four response as the curve's ordinate: the percentage itself on the linear
+// scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
+// row).
+long double ScaledResponse(long double percent, bool logscale) {
+    if (!logscale) {
+        return percent;
+    }
+    return percent > 1.0L ? Log10(percent) : 0.0L;
+}
+
+}  // namespace
+
 const char* ProtocolLine(uint8_t protocol) {
     static constexpr const char* kLines[] = {
         "Single dose, 0.6mg/kg.",
@@ -46,19 +58,7 @@ const char* ProtocolLine(uint8_t protocol) {
     return nullptr;  // the test plot (255) and unknown ids have no protocol line
 }
 
-// The train-of-four response as the curve's ordinate: the percentage itself on the linear
-// scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
-// row).
-long double ScaledResponse(long double percent, bool logscale) {
-    if (!logscale) {
-        return percent;
-    }
-    return percent > 1.0L ? Log10(percent) : 0.0L;
-}
-
-}  // namespace
-
-void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& settings) {
+void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
 
     // Concentration and time axes, with a tick per mg/l and per 10 minutes.
@@ -174,7 +174,7 @@ void DrawPlotAxes(TPlotCanvas& canvas, uint8_t protocol, const PlotSettings& set
     canvas.DrawLine(40, 207, 440, 207, kOlive, 2);
 }
 
-void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSettings& settings) {
+void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSettings& settings) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
     // The response follows the effect site when it is modelled, else the deep compartment.
     const auto response = [&](const TStateVector& row) {
@@ -182,7 +182,12 @@ void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSe
         return ScaledResponse(TrainOfFour(c, settings.tag), settings.logscale);
     };
     const long double s = settings.logscale ? 75.0L : 1.5L;
-    const auto concentrationRow = [](double c) { return 220 - RoundPixel(10.0L * c); };
+    // The pixel of a curve's point, and the point itself for canvases finer than a pixel.
+    const auto at = [](int x, long double height) {
+        return Point{x, 220 - RoundPixel(height), static_cast<double>(x),
+                     static_cast<double>(220 - height)};
+    };
+    const auto concentration = [&](int x, double c) { return at(x, 10.0L * c); };
 
     double P1 = table[0][kC1];
     double P2 = table[0][kC2];
@@ -193,16 +198,15 @@ void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSe
         const double C1 = row[kC1];
         const double C2 = row[kC2];
         const double C3 = row[kC3];
-        canvas.DrawLine(40 + k, concentrationRow(P1), 41 + k, concentrationRow(C1), kBlue, 2);
-        canvas.DrawLine(40 + k, concentrationRow(P2), 41 + k, concentrationRow(C2), kGreen, 2);
+        canvas.DrawLine(concentration(40 + k, P1), concentration(41 + k, C1), kBlue, 2);
+        canvas.DrawLine(concentration(40 + k, P2), concentration(41 + k, C2), kGreen, 2);
         if (trainOfFour) {
             const long double T = response(row);
-            canvas.DrawLine(40 + k, 220 - RoundPixel(PT * s), 41 + k, 220 - RoundPixel(T * s),
-                            kMagenta, 2);
+            canvas.DrawLine(at(40 + k, PT * s), at(41 + k, T * s), kMagenta, 2);
             PT = T;
         }
         if (settings.effectOn) {
-            canvas.DrawLine(40 + k, concentrationRow(P3), 41 + k, concentrationRow(C3), kMaroon, 2);
+            canvas.DrawLine(concentration(40 + k, P3), concentration(41 + k, C3), kMaroon, 2);
             P3 = C3;
         }
         P1 = C1;
@@ -210,7 +214,7 @@ void DrawPlotCurves(TPlotCanvas& canvas, const TResultTable& table, const PlotSe
     }
 }
 
-void DrawTestPlot(TPlotCanvas& canvas, const TResultSeries* series) {
+void DrawTestPlot(Canvas& canvas, const TResultSeries* series) {
     canvas.DrawLine(40, 260, 40, 20, kBlack, 2);
     canvas.DrawLine(40, 260, 440, 260, kBlack, 2);
 
@@ -226,12 +230,15 @@ void DrawTestPlot(TPlotCanvas& canvas, const TResultSeries* series) {
     if (series == nullptr) {
         return;
     }
-    const auto row = [](double v) { return 260 - RoundPixel(80.0L * v); };
+    const auto at = [](int x, double v) {
+        return Point{x, 260 - RoundPixel(80.0L * v), static_cast<double>(x),
+                     static_cast<double>(260 - 80.0L * v)};
+    };
     const int last = std::min<int>(series->last_index, kSeriesLength - 1);
     for (int i = 1; i <= last; ++i) {
         const int x1 = 40 + 4 * (i - 1);
         const int x2 = x1 + 4;
-        canvas.DrawLine(x1, row(series->plasma[i - 1]), x2, row(series->plasma[i]), kRed, 1);
-        canvas.DrawLine(x1, row(series->deep[i - 1]), x2, row(series->deep[i]), kGreen, 1);
+        canvas.DrawLine(at(x1, series->plasma[i - 1]), at(x2, series->plasma[i]), kRed, 1);
+        canvas.DrawLine(at(x1, series->deep[i - 1]), at(x2, series->deep[i]), kGreen, 1);
     }
 }

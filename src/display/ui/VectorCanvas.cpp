@@ -1,0 +1,133 @@
+#include "display/ui/VectorCanvas.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "display/ui/PlotCanvas.h"
+
+namespace {
+
+// Lines are cut to this box around the picture before they are drawn, so that the painter
+// never meets the huge or infinite coordinates a run may produce.
+constexpr double kReach = 4 * plot::kWidth;
+
+// Cuts the segment to [-kReach, kReach] in both directions (Liang-Barsky); false when nothing
+// of it is left or it is not a number.
+bool CutToReach(double& x1, double& y1, double& x2, double& y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return false;
+    }
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 + kReach, kReach - x1, y1 + kReach, kReach - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = x1 + t0 * dx;
+    y1 = y1 + t0 * dy;
+    return true;
+}
+
+// The plot's font for drawing at any scale: the same face, smooth and unhinted.
+QFont VectorFont() {
+    QFont font = plot::PlotFont();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+}  // namespace
+
+VectorCanvas::VectorCanvas(QPainter& painter, const QRectF& target)
+    : painter_(painter), fontColour_(QColor::fromRgb(plot::kBlack)), font_(VectorFont()) {
+    painter_.save();
+    painter_.translate(target.topLeft());
+    painter_.scale(target.width() / plot::kWidth, target.height() / plot::kHeight);
+    painter_.setClipRect(QRectF(0, 0, plot::kWidth, plot::kHeight), Qt::IntersectClip);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+VectorCanvas::~VectorCanvas() {
+    painter_.restore();
+}
+
+void VectorCanvas::Clear() {
+    painter_.fillRect(QRectF(0, 0, plot::kWidth, plot::kHeight), QColor::fromRgb(plot::kWhite));
+}
+
+void VectorCanvas::DrawLine(const plot::Point& from, const plot::Point& to, plot::Colour colour,
+                            int width) {
+    const int w = std::clamp(width, 1, 64);
+    // The exact picture's pen covers the pixel right of and below a point for odd widths and
+    // is centred on the point's corner for even ones.
+    const double offset = w % 2 == 1 ? 0.5 : 0.0;
+    double x1 = from.fineX + offset;
+    double y1 = from.fineY + offset;
+    double x2 = to.fineX + offset;
+    double y2 = to.fineY + offset;
+    if (!CutToReach(x1, y1, x2, y2)) {
+        return;
+    }
+    QPen pen(QColor::fromRgb(colour));
+    pen.setWidthF(w);
+    pen.setCapStyle(w > 1 ? Qt::SquareCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void VectorCanvas::SetFontColour(plot::Colour colour) {
+    fontColour_ = QColor::fromRgb(colour);
+}
+
+void VectorCanvas::TextOut(int x, int y, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // The cell the text takes in the exact picture, and its baseline there.
+    const QFontMetricsF exact(plot::PlotFont());
+    const double width = exact.horizontalAdvance(shown);
+    painter_.fillRect(QRectF(x, y, width, exact.height()), QColor::fromRgb(plot::kWhite));
+    const QFontMetricsF smooth(font_);
+    const double natural = smooth.horizontalAdvance(shown);
+    painter_.save();
+    painter_.translate(x, y + exact.ascent());
+    if (natural > 0) {
+        painter_.scale(width / natural, 1.0);
+    }
+    painter_.setFont(font_);
+    painter_.setPen(fontColour_);
+    painter_.drawText(QPointF(0, 0), shown);
+    painter_.restore();
+}
+
+void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing) {
+    VectorCanvas canvas(painter, target);
+    canvas.Clear();
+    drawing.Replay(canvas);
+}
