@@ -11,8 +11,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     preset=sanitize
 fi
 # dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
-# inspect the Debian package.
-bash tools/deps.sh python3-dbfread dpkg-dev
+# inspect the Debian package; poppler-utils reads back the PDF files.
+bash tools/deps.sh python3-dbfread dpkg-dev poppler-utils
 cmake --preset "$preset" -DTENAVEX_WERROR="${TENAVEX_WERROR:-OFF}"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

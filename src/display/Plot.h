@@ -29,3 +29,7 @@ void DrawTestPlot(plot::Canvas& canvas, const TResultSeries* series);
 // The plot's protocol line for a protocol id ("Single dose, 0.6mg/kg." ...); null for the test
 // plot and unknown ids.
 const char* ProtocolLine(uint8_t protocol);
+
+// The plot's data set line for a data set id ("Data set : default ( Hull )" ...); null for an
+// id that is no data set.
+const char* DataSetLine(int32_t tag);

@@ -126,3 +126,29 @@ void LoadDataSet(uint8_t id) {
             break;
     }
 }
+
+const char* DataSetName(int32_t id) {
+    switch (FamilyOf(id)) {
+        case DataSetFamily::Hull:
+            return id == kAlternateHull ? "Alternate ( Hull )" : "Default ( Hull )";
+        case DataSetFamily::Marathe:
+            return "Marathe";
+        case DataSetFamily::Custom:
+            return "Custom";
+        default:
+            return nullptr;
+    }
+}
+
+const char* DataSetWord(int32_t id) {
+    switch (FamilyOf(id)) {
+        case DataSetFamily::Hull:
+            return id == kAlternateHull ? "alternate" : "default";
+        case DataSetFamily::Marathe:
+            return "marathe";
+        case DataSetFamily::Custom:
+            return "custom";
+        default:
+            return nullptr;
+    }
+}

@@ -32,6 +32,12 @@ constexpr DataSetFamily FamilyOf(int32_t id) {
             return DataSetFamily::None;
     }
 }
+// A set's name as the main screen shows it ("Default ( Hull )" ...), and as one lower-case word
+// for file names and the command line ("default", "alternate", "marathe", "custom"); null for
+// an id that is no data set.
+const char* DataSetName(int32_t id);
+const char* DataSetWord(int32_t id);
+
 constexpr bool HasTrainOfFour(int32_t id) {
     return FamilyOf(id) == DataSetFamily::Hull || FamilyOf(id) == DataSetFamily::Marathe;
 }

@@ -1,5 +1,7 @@
 #include "protocols/ResultSet.h"
 
+#include <iterator>
+
 std::unique_ptr<TResultSeries> ResultSeries;
 std::unique_ptr<TRateSeries> RateSeries;
 
@@ -11,4 +13,15 @@ TResultSeries& NewResultSeries() {
 TRateSeries& NewRateSeries() {
     RateSeries = std::make_unique<TRateSeries>();
     return *RateSeries;
+}
+
+const char* ProtocolWord(uint8_t protocol) {
+    static constexpr const char* kWords[] = {"single",   "two",      "multiple", "bolus0.2",
+                                             "bolus0.3", "bolus0.4", "bolus0.5", "bolus0.6",
+                                             "custom",   "constant"};
+    static_assert(std::size(kWords) == kConstantConcentration - kSingleDose + 1);
+    if (protocol >= kSingleDose && protocol <= kConstantConcentration) {
+        return kWords[protocol - kSingleDose];
+    }
+    return nullptr;
 }

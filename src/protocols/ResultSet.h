@@ -48,6 +48,10 @@ constexpr uint8_t kCustomProtocol = 9;
 constexpr uint8_t kConstantConcentration = 10;
 constexpr uint8_t kTestPlot = 255;
 
+// A protocol as one word for file names and the command line ("single", "two", "multiple",
+// "bolus0.2" .. "bolus0.6", "custom", "constant"); null for the test plot and unknown ids.
+const char* ProtocolWord(uint8_t protocol);
+
 // Makes a new series the current one and returns it.
 TResultSeries& NewResultSeries();
 // Makes a new rate series (values zero) the current one and returns it.

@@ -92,3 +92,35 @@ FullDisk::~FullDisk() {
     setrlimit(RLIMIT_FSIZE, &previous_);
     signal(SIGXFSZ, previousSignal_);
 }
+
+namespace {
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    for (char c : path.string()) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string PdfText(const std::filesystem::path& pdf) {
+    return Output("pdftotext -q " + Quoted(pdf) + " - 2>/dev/null");
+}
+
+std::string PdfInfo(const std::filesystem::path& pdf) {
+    return Output("pdfinfo " + Quoted(pdf) + " 2>/dev/null");
+}

@@ -86,5 +86,10 @@ class FullDisk {
     sighandler_t previousSignal_ = nullptr;
 };
 
+// What poppler's tools read in a PDF file: its text (pdftotext, in reading order) and its
+// information (pdfinfo: "Title:", "Pages:" ...). Empty when the file cannot be read.
+std::string PdfText(const std::filesystem::path& pdf);
+std::string PdfInfo(const std::filesystem::path& pdf);
+
 // Reads a whole file as bytes.
 std::string ReadFile(const std::filesystem::path& path);

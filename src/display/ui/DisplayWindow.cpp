@@ -1,9 +1,11 @@
 #include "display/ui/DisplayWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -11,13 +13,17 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <algorithm>
+#include <filesystem>
 
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/SaveAs.h"
 #include "display/ui/PictureFile.h"
 #include "display/ui/PlotCanvas.h"
+#include "display/ui/PlotPdf.h"
 #include "display/ui/PrintOptionsDialog.h"
+#include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
@@ -29,45 +35,76 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-// The image control: shows the picture at its top-left corner and takes the picture's size.
+// The plot as the window shows it. Fitted (the default) it fills the widget, keeping the
+// picture's 3:2 shape, drawn as vectors at the screen's resolution from the calls that made
+// the picture; at actual size it shows the picture's own pixels 1:1.
 class TImage : public QWidget {
   public:
-    TImage(const TPlotCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+    TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, QWidget* parent)
+        : QWidget(parent), canvas_(canvas), drawing_(drawing) {
         setObjectName("Image1");
+        SetActualSize(false);
     }
-    void PictureChanged() {
-        setFixedSize(canvas_.Image().size());
+    void SetActualSize(bool actual) {
+        actual_ = actual;
+        if (actual) {
+            setFixedSize(canvas_.Image().size());
+        } else {
+            setMinimumSize(plot::kWidth / 4, plot::kHeight / 4);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        }
+        updateGeometry();
         update();
     }
+    bool ActualSize() const { return actual_; }
+    // Where the fitted plot lies in the widget: the largest 3:2 rectangle, centred.
+    QRectF PlotRect() const {
+        const double scale =
+            std::min(width() / double(plot::kWidth), height() / double(plot::kHeight));
+        const QSizeF size(plot::kWidth * scale, plot::kHeight * scale);
+        return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    }
+    QSize sizeHint() const override { return QSize(plot::kWidth, plot::kHeight); }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(0, 0, canvas_.Image());
+        if (actual_) {
+            painter.drawImage(0, 0, canvas_.Image());
+            return;
+        }
+        // Around the plot the window's own colour; the plot itself is white, like paper.
+        painter.fillRect(rect(), palette().window());
+        DrawVectors(painter, PlotRect(), drawing_);
     }
 
   private:
     const TPlotCanvas& canvas_;
+    const plot::Recording& drawing_;
+    bool actual_ = false;
 };
 
-// The column of buttons beside the picture. It stands just right of the 600-pixel picture, so
-// that no button covers the train-of-four scale's texts.
-constexpr int kButtonLeft = plot::kWidth + 8;
+// The column of buttons beside the plot.
+constexpr int kButtonLeft = 8;
 constexpr int kButtonWidth = 121;
 constexpr int kButtonHeight = 33;
+constexpr int kColumnWidth = kButtonLeft + kButtonWidth + 8;
 
 constexpr const char* kSaveHint = "Save image and data";
 constexpr const char* kCopyHint = "Copy image to clipboard";
 constexpr const char* kHelpHint = "Show help on saving files";
 constexpr const char* kWarnHint = "Show warning data";
 constexpr const char* kCloseHint = "Exit this window";
+constexpr const char* kPdfHint = "Write the plot to a PDF file";
 
 }  // namespace
 
 struct TForm2::Controls {
-    TPlotCanvas canvas;
+    TPlotCanvas canvas;       // the exact picture: files, clipboard, actual size
+    plot::Recording drawing;  // the calls that drew it, for every other size
     QScrollArea* scroller = nullptr;
-    QWidget* content = nullptr;
+    QWidget* column = nullptr;
     TImage* Image1 = nullptr;
     QPushButton* SaveAsButton = nullptr;
     QPushButton* Printbutton = nullptr;
@@ -75,38 +112,42 @@ struct TForm2::Controls {
     QPushButton* helpButton = nullptr;
     QPushButton* WarnButton = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QAction* fitToWindow = nullptr;
+    QAction* actualSize = nullptr;
 };
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Controls>()) {
     setObjectName("Form2");
     setWindowTitle("Display");
 
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    // The picture and the buttons lie on one panel, which scrolls when the window is smaller.
-    ui_->scroller = new QScrollArea(this);
+    // The plot beside the column of buttons; the plot scrolls at actual size when the window
+    // is smaller than the picture.
+    auto* client = new QWidget(this);
+    auto* row = new QHBoxLayout(client);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    ui_->scroller = new QScrollArea(client);
+    ui_->scroller->setObjectName("PlotArea");
     ui_->scroller->setFrameShape(QFrame::NoFrame);
-    ui_->scroller->setPalette(white);
-    ui_->scroller->setBackgroundRole(QPalette::Window);
-    ui_->content = new QWidget;
-    ui_->content->setPalette(white);
-    ui_->content->setAutoFillBackground(true);
-    ui_->content->setFixedSize(kButtonLeft + kButtonWidth + 8, plot::kHeight);
-    ui_->scroller->setWidget(ui_->content);
-    setCentralWidget(ui_->scroller);
+    ui_->scroller->setAlignment(Qt::AlignCenter);
+    ui_->column = new QWidget(client);
+    ui_->column->setObjectName("ButtonColumn");
+    ui_->column->setFixedWidth(kColumnWidth);
+    ui_->column->setMinimumHeight(264);
+    row->addWidget(ui_->scroller, 1);
+    row->addWidget(ui_->column, 0);
+    setCentralWidget(client);
 
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
-    ui_->Image1 = new TImage(ui_->canvas, ui_->content);
-    ui_->Image1->move(0, 0);
-    ui_->Image1->PictureChanged();
+    ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, nullptr);
+    ui_->scroller->setWidget(ui_->Image1);
+    ui_->scroller->setWidgetResizable(true);
+    DescribePlot();
 
     const auto button = [this](const char* name, const QIcon& icon, const QString& caption, int top,
                                const char* hint, void (TForm2::*handler)()) {
         QPushButton* b = NewButton(caption, {kButtonLeft, top, kButtonWidth, kButtonHeight},
-                                   ui_->content, name, hint);
+                                   ui_->column, name, hint);
         b->setIcon(icon);
         b->setStatusTip(hint);
         b->setFocusPolicy(Qt::TabFocus);
@@ -126,11 +167,12 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
                              144, kHelpHint, &TForm2::Help1Click);
     ui_->WarnButton = button("WarnButton", look->standardIcon(QStyle::SP_MessageBoxWarning),
                              "&WARNING !!", 184, kWarnHint, &TForm2::WarnClick);
-    ui_->BitBtn2 = button("BitBtn2", look->standardIcon(QStyle::SP_DialogCloseButton), "&Close",
+    ui_->BitBtn2 = button("BitBtn2", look->standardIcon(QStyle::SP_DialogCloseButton), "Cl&ose",
                           224, kCloseHint, &TForm2::Close2Click);
-    // Alt+S and Alt+P belong to the buttons alone.
+    // Alt+S, Alt+P and Alt+O belong to the buttons alone (Alt+C is the menu bar's Copy).
     ui_->SaveAsButton->setShortcut(QKeySequence::mnemonic("&Save As"));
     ui_->Printbutton->setShortcut(QKeySequence::mnemonic("&Print"));
+    ui_->BitBtn2->setShortcut(QKeySequence::mnemonic("Cl&ose"));
 
     const auto item = [this](QWidget* owner, const char* name, const QString& caption,
                              const char* hint, void (TForm2::*handler)()) {
@@ -155,15 +197,45 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     File1->menuAction()->setStatusTip("print the image");
     File1->setToolTipsVisible(true);
     item(File1, "Saveas1", "&Save as", kSaveHint, &TForm2::SaveAs1Click);
+    item(File1, "ExportPdf1", "Export P&DF...", kPdfHint, &TForm2::ExportPdf1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     separator(File1, "Print1");
     item(File1, "Close1", "&Print", "Print image", &TForm2::Print1Click);
     separator(File1, "N1");
     item(File1, "Close2", "&Close", kCloseHint, &TForm2::Close2Click);
+    QMenu* View1 = MainMenu1->addMenu("&View");
+    View1->setObjectName("View1menu");
+    View1->menuAction()->setObjectName("View1");
+    View1->menuAction()->setToolTip("Size of the plot");
+    View1->menuAction()->setStatusTip("Size of the plot");
+    auto* sizes = new QActionGroup(this);
+    ui_->fitToWindow = item(View1, "FitToWindow", "&Fit to window", "Fit the plot to the window",
+                            &TForm2::FitToWindowClick);
+    ui_->actualSize = item(View1, "ActualSize", "&Actual size", "Show the picture's own pixels",
+                           &TForm2::ActualSizeClick);
+    for (QAction* size : {ui_->fitToWindow, ui_->actualSize}) {
+        size->setCheckable(true);
+        sizes->addAction(size);
+    }
+    ui_->fitToWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    ui_->actualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    ui_->fitToWindow->setChecked(true);
     item(MainMenu1, "Copy1", "&Copy", kCopyHint, &TForm2::Copy1Click);
     item(MainMenu1, "Help1", "&Help", kHelpHint, &TForm2::Help1Click);
     item(MainMenu1, "Warn", "&WARNING !!", kWarnHint, &TForm2::WarnClick);
 
     statusBar()->setObjectName("hints");  // menu and button hints show here while pointed at
+
+    // Escape closes the window as its Close button does.
+    auto* escape = new QAction(this);
+    escape->setObjectName("Escape");
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(escape);
+    ConnectGuarded(escape, [this] { Close2Click(); });
+
+    // Without a window manager to maximise it, the window takes the size of its contents.
+    resize(sizeHint());
 }
 
 TForm2::~TForm2() {
@@ -175,6 +247,7 @@ TForm2::~TForm2() {
 void TForm2::Init() {
     plotOnView.SaveName.clear();
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
+    ui_->drawing.Clear();
     plotOnView.Tag = dataset;
     if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
         logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
@@ -188,9 +261,12 @@ void TForm2::graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
     DrawAxes(protocol);
     if (table) {
         const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
-        DrawPlotCurves(ui_->canvas, *table, settings);
+        plot::BothCanvases both(ui_->canvas, ui_->drawing);
+        DrawPlotCurves(both, *table, settings);
     }
-    table.reset();  // the table is the window's now, and is released once drawn
+    // The table is the window's now, and is released once drawn: every later size is drawn
+    // again from the calls it made.
+    table.reset();
     PictureChanged();
 }
 
@@ -202,7 +278,8 @@ void TForm2::ShowDisplay() {
 
 void TForm2::Test() {
     plotOnView.protocol = kTestPlot;
-    DrawTestPlot(ui_->canvas, ResultSeries.get());
+    plot::BothCanvases both(ui_->canvas, ui_->drawing);
+    DrawTestPlot(both, ResultSeries.get());
     PictureChanged();
 }
 
@@ -222,19 +299,80 @@ const std::string& TForm2::SaveName() const {
     return plotOnView.SaveName;
 }
 
-void TForm2::DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int width) {
-    ui_->canvas.DrawLine(x1, y1, x2, y2, colour, width);
+void TForm2::DrawLine(int x1, int y1, int x2, int y2, plot::Colour colour, int width) {
+    plot::BothCanvases both(ui_->canvas, ui_->drawing);
+    both.DrawLine(x1, y1, x2, y2, colour, width);
     PictureChanged();
 }
 
 void TForm2::DrawAxes(uint8_t protocol) {
     const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
-    DrawPlotAxes(ui_->canvas, protocol, settings);
+    plot::BothCanvases both(ui_->canvas, ui_->drawing);
+    DrawPlotAxes(both, protocol, settings);
     PictureChanged();
 }
 
 void TForm2::PictureChanged() {
-    ui_->Image1->PictureChanged();
+    DescribePlot();
+    ui_->Image1->update();
+}
+
+void TForm2::DescribePlot() {
+    QString description;
+    if (plotOnView.protocol == kTestPlot) {
+        description = "Plot of e^x ( green ) and e^(-x)( red )";
+    } else {
+        description = "Plot of Atracurium concentration ( mg / l ) versus time ( min )";
+        for (const char* line : {DataSetLine(plotOnView.Tag), ProtocolLine(plotOnView.protocol)}) {
+            if (line != nullptr) {
+                description += QStringLiteral(". ") + line;
+            }
+        }
+    }
+    ui_->Image1->setAccessibleName(description);
+}
+
+QString TForm2::DocumentName() const {
+    if (plotOnView.protocol == kTestPlot) {
+        return "Tenavex - test plot";
+    }
+    QString name = "Tenavex";
+    for (const char* part : {DataSetName(plotOnView.Tag), ProtocolLine(plotOnView.protocol)}) {
+        if (part != nullptr) {
+            name += QStringLiteral(" - ") + part;
+        }
+    }
+    return name;
+}
+
+std::string TForm2::PdfName() const {
+    if (plotOnView.protocol == kTestPlot) {
+        return "test-plot.pdf";
+    }
+    const char* set = DataSetWord(plotOnView.Tag);
+    const char* protocol = ProtocolWord(plotOnView.protocol);
+    return std::string(set != nullptr ? set : "plot") + "-" +
+           (protocol != nullptr ? protocol : "plot") + ".pdf";
+}
+
+const plot::Recording& TForm2::Drawing() const {
+    return ui_->drawing;
+}
+
+bool TForm2::ActualSize() const {
+    return ui_->Image1->ActualSize();
+}
+
+void TForm2::FitToWindowClick() {
+    ui_->fitToWindow->setChecked(true);
+    ui_->scroller->setWidgetResizable(true);
+    ui_->Image1->SetActualSize(false);
+}
+
+void TForm2::ActualSizeClick() {
+    ui_->actualSize->setChecked(true);
+    ui_->scroller->setWidgetResizable(false);
+    ui_->Image1->SetActualSize(true);
 }
 
 void TForm2::SaveAs1Click() {
@@ -244,13 +382,28 @@ void TForm2::SaveAs1Click() {
 void TForm2::Print1Click() {
     if (PrintDlg1 != nullptr) {
         // OK prints the plot on view then: a run may replace it while the dialog is open.
-        PrintDlg1->Open([this] { return Picture(); });
+        PrintDlg1->Open([this] { return PrintJob{ui_->drawing, DocumentName()}; });
     }
 }
 
 void TForm2::Copy1Click() {
     QGuiApplication::clipboard()->setImage(Picture());
     platform().ShowMessage("Graphic saved to clipboard.");
+}
+
+void TForm2::ExportPdf1Click() {
+    const FileChoice choice = platform().SaveFileDialog(
+        {"PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName()});
+    if (!choice.ok || choice.name.empty()) {
+        return;
+    }
+    const std::string name = WithPdfExtension(choice.name);
+    std::error_code ignored;
+    if (std::filesystem::exists(name, ignored) &&
+        !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
+        return;
+    }
+    SavePlotPdf(ui_->drawing, DocumentName(), name);
 }
 
 void TForm2::Help1Click() {

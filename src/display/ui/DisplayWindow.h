@@ -1,15 +1,16 @@
-// The Display window: the 600 x 400 plot of the run on view, with Save As, Print, Copy, Help,
-// Warning and Close.
+// The Display window: the plot of the run on view, fitted to the window or at the picture's
+// actual 600 x 400, with Save As, Export PDF, Print, Copy, Help, Warning and Close.
 #pragma once
 
 #include <QImage>
 #include <QMainWindow>
-#include <QRgb>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "display/Canvas.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
 
@@ -28,8 +29,17 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // The test plot of the first two series of ResultSeries.
     void Test();
 
-    // The picture of Image1.
+    // The exact picture of the plot on view: the picture file, the clipboard, actual size.
     const QImage& Picture() const;
+    // The calls that drew it, drawn again at every other size.
+    const plot::Recording& Drawing() const;
+    // The print job's and PDF's title: "Tenavex - <set> - <protocol line>", or
+    // "Tenavex - test plot".
+    QString DocumentName() const;
+    // The name Export PDF proposes: "<set>-<protocol>.pdf" in the command line's words.
+    std::string PdfName() const;
+    // Whether the plot is shown at actual size rather than fitted to the window.
+    bool ActualSize() const;
 
     // The plot on view (held in plotOnView, which the data files and the train-of-four
     // response read): its protocol id, its data set and the name proposed to Save As.
@@ -38,17 +48,20 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     const std::string& SaveName() const;
 
     // One solid line of the picture in a colour and a width in pixels; any coordinates.
-    void DrawLine(int x1, int y1, int x2, int y2, QRgb colour, int width);
+    void DrawLine(int x1, int y1, int x2, int y2, plot::Colour colour, int width);
     // Everything of a run's plot but the curves, for the data set of the plot on view.
     void DrawAxes(uint8_t protocol);
 
     // Handlers of the buttons and menu items.
     void SaveAs1Click();
+    void ExportPdf1Click();
     void Print1Click();
     void Copy1Click();
     void Help1Click();
     void WarnClick();
     void Close2Click();
+    void FitToWindowClick();
+    void ActualSizeClick();
 
     // Where the window leads; connected at start-up.
     std::function<void()> showMainScreen;
@@ -61,6 +74,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
 
   private:
     void PictureChanged();
+    void DescribePlot();  // the plot's accessible name
 
     struct Controls;
     std::unique_ptr<Controls> ui_;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "display/ui/VectorCanvas.h"
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
@@ -85,9 +86,9 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
 
 TPrintDlg1::~TPrintDlg1() = default;
 
-void TPrintDlg1::Open(PictureSource picture) {
+void TPrintDlg1::Open(JobSource source) {
     ResetToPortrait();
-    picture_ = std::move(picture);
+    source_ = std::move(source);
     if (!isVisible()) {
         CentreOnScreen(this);
     }
@@ -96,8 +97,8 @@ void TPrintDlg1::Open(PictureSource picture) {
     activateWindow();
 }
 
-void TPrintDlg1::Open(const QImage& picture) {
-    Open([picture] { return picture; });
+void TPrintDlg1::Open(PrintJob job) {
+    Open([job = std::move(job)] { return job; });
 }
 
 void TPrintDlg1::ResetToPortrait() {
@@ -129,14 +130,17 @@ void TPrintDlg1::LandscapebuttonClick() {
 }
 
 void TPrintDlg1::okbuttonClick() {
-    const QImage picture = picture_ ? picture_() : QImage();
+    const PrintJob job = source_ ? source_() : PrintJob{};
     Printer& device = printer();
-    const int s =
-        PrintScale(device.PageWidth(), device.PageHeight(), picture.width(), picture.height());
-    const QRect target(0, 0, s * picture.width(), s * picture.height());
-    device.BeginDoc();
+    // The plot goes on the page at the largest whole factor of its picture that fits, from
+    // the top left, drawn as vectors at that size.
+    const int s = PrintScale(device.PageWidth(), device.PageHeight(), plot::kWidth, plot::kHeight);
+    const QRect target(0, 0, s * plot::kWidth, s * plot::kHeight);
+    device.BeginDoc(job.documentName);
     try {
-        device.DrawImage(target, picture);
+        device.Draw(target, [&job](QPainter& painter, const QRectF& place) {
+            DrawVectors(painter, place, job.drawing);
+        });
         device.EndDoc();
     } catch (...) {
         device.AbortDoc();

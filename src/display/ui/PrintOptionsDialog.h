@@ -3,15 +3,23 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
-#include <QRect>
+#include <QString>
 #include <cstdint>
 #include <functional>
+
+#include "display/Canvas.h"
 
 class QFrame;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+
+// What OK prints: the drawing of the plot, rendered as vectors, and the name of the print
+// job.
+struct PrintJob {
+    plot::Recording drawing;
+    QString documentName;
+};
 
 // The largest whole factor by which a picture fits the printable page (0 when the page is
 // smaller than the picture in either direction), held in 8 bits as the printer's scale.
@@ -23,15 +31,15 @@ class TPrintDlg1 : public QDialog {
     explicit TPrintDlg1(QWidget* parent = nullptr);
     ~TPrintDlg1() override;
 
-    // Where OK takes the picture from when it prints: the Display window's picture as it is
-    // then, since a new run may replace the plot while the dialog is open.
-    using PictureSource = std::function<QImage()>;
+    // Where OK takes the plot from when it prints: the Display window's plot as it is then,
+    // since a new run may replace the plot while the dialog is open.
+    using JobSource = std::function<PrintJob()>;
 
     // Print1Click of the Display window: back to portrait, then shown without being modal.
     // Without a printer the PlatformError goes to the caller and the dialog stays hidden.
-    void Open(PictureSource picture);
-    // The same with a fixed picture.
-    void Open(const QImage& picture);
+    void Open(JobSource source);
+    // The same with a fixed job.
+    void Open(PrintJob job);
 
     // Sets the printer to portrait and marks PortraitButton.
     void ResetToPortrait();
@@ -49,7 +57,7 @@ class TPrintDlg1 : public QDialog {
     void reject() override;  // Escape and the system menu's Close act as Cancel
 
   private:
-    PictureSource picture_;
+    JobSource source_;
     QFrame* Panel1 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QRadioButton* PortraitButton = nullptr;

@@ -106,7 +106,9 @@ QPrinter& QtPrinter::Device() {
     if (!device_) {
         const QPrinterInfo info = lookup_ ? lookup_() : QPrinterInfo();
         if (info.isNull()) {
-            throw PlatformError("No printer is installed.");
+            throw PlatformError(
+                "No printer is installed. File > Export PDF... writes the plot to a PDF file "
+                "instead.");
         }
         device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         queueName_ = info.printerName();
@@ -138,7 +140,7 @@ int QtPrinter::PageHeight() {
     return PrintableArea().height();
 }
 
-void QtPrinter::BeginDoc() {
+void QtPrinter::BeginDoc(const QString& documentName) {
     QPrinter& device = Device();
     if (painter_) {
         throw PlatformError("The printer is already printing.");
@@ -149,6 +151,7 @@ void QtPrinter::BeginDoc() {
         throw PlatformError("Cannot print: the printer " + queueName_.toStdString() +
                             " does not accept jobs.");
     }
+    device.setDocName(documentName);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&device)) {
         painter_.reset();
@@ -160,18 +163,16 @@ void QtPrinter::BeginDoc() {
     }
 }
 
-void QtPrinter::DrawImage(const QRect& target, const QImage& image) {
+void QtPrinter::Draw(const QRect& target, const Painting& painting) {
     if (!painter_) {
         throw PlatformError("No print document has been started.");
     }
-    if (target.isEmpty() || image.isNull()) {
+    if (target.isEmpty() || !painting) {
         return;
     }
-    // The plot is thin lines on white: kept lossless (Qt would otherwise send it as a JPEG)
-    // and enlarged pixel by pixel, without smoothing.
-    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_->drawImage(target, image);
+    painter_->save();
+    painting(*painter_, QRectF(target));
+    painter_->restore();
 }
 
 void QtPrinter::EndDoc() {

@@ -1,5 +1,5 @@
 // The printer of the platform: orientation, the printable page in printer pixels, and one
-// document into which a picture is drawn stretched into a rectangle. The program prints on
+// named document into which a painting is drawn within a rectangle. The program prints on
 // the system's default printer; a test installs another printer (a PDF file, a recorder).
 // Every failure is thrown as PlatformError.
 #pragma once
@@ -27,9 +27,12 @@ class Printer {
     // is its top-left corner.
     virtual int PageWidth() = 0;
     virtual int PageHeight() = 0;
-    virtual void BeginDoc() = 0;
-    // Draws the picture stretched into the target rectangle; an empty rectangle draws nothing.
-    virtual void DrawImage(const QRect& target, const QImage& image) = 0;
+    // Starts a document; documentName names the job in the print system.
+    virtual void BeginDoc(const QString& documentName) = 0;
+    // What is drawn on the page: a painting into the target rectangle, in printer pixels.
+    using Painting = std::function<void(QPainter& painter, const QRectF& target)>;
+    // Paints into the target rectangle; an empty rectangle draws nothing.
+    virtual void Draw(const QRect& target, const Painting& painting) = 0;
     // Ends the document and sends its page to the printer.
     virtual void EndDoc() = 0;
     // Gives up a document begun but not ended; harmless when none is open.
@@ -70,8 +73,8 @@ class QtPrinter : public Printer {
     PrintOrientation Orientation() const override { return orientation_; }
     int PageWidth() override;
     int PageHeight() override;
-    void BeginDoc() override;
-    void DrawImage(const QRect& target, const QImage& image) override;
+    void BeginDoc(const QString& documentName) override;
+    void Draw(const QRect& target, const Painting& painting) override;
     void EndDoc() override;
     void AbortDoc() override;
 

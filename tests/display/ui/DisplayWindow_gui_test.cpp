@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +23,7 @@
 #include "display/PlotOnView.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
+#include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/TrainOfFour.h"
@@ -92,7 +97,9 @@ TEST_F(DisplayWindowTest, RunIsHandedToTheWindow) {
     DrawPlotCurves(direct, *display.handed[0].table, {kDefaultHull, false, false});
     EXPECT_EQ(picture, direct.Image());
     EXPECT_EQ(Pixel(picture, 74, 198), kBlue);  // about 2.18 mg/l at minute 10
-    // The picture on screen is the picture drawn.
+    // At actual size the picture on screen is the picture drawn, pixel for pixel.
+    Child<QAction>("ActualSize")->trigger();
+    EXPECT_TRUE(form.ActualSize());
     auto* image = Child<QWidget>("Image1");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), QSize(600, 400));
@@ -205,6 +212,7 @@ TEST_F(DisplayWindowTest, TitleBarCloseActsAsTheCloseButton) {
 
 TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     EXPECT_EQ(form.windowTitle(), "Display");
+    form.show();
     struct ButtonCase {
         const char* name;
         int top;
@@ -216,7 +224,8 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
                                   {"CopyButton", 104, "&Copy", "Copy image to clipboard"},
                                   {"helpButton", 144, "&Help", "Show help on saving files"},
                                   {"WarnButton", 184, "&WARNING !!", "Show warning data"},
-                                  {"BitBtn2", 224, "&Close", "Exit this window"}};
+                                  {"BitBtn2", 224, "Cl&ose", "Exit this window"}};
+    const int plotRight = Child<QWidget>("PlotArea")->geometry().right();
     QPushButton* previous = nullptr;
     for (const ButtonCase& b : buttons) {
         SCOPED_TRACE(b.name);
@@ -226,8 +235,8 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
         EXPECT_EQ(button->toolTip(), b.hint);
         EXPECT_EQ(button->size(), QSize(121, 33));
         EXPECT_EQ(button->y(), b.top);
-        // The column stands beside the picture, not over it.
-        EXPECT_GE(button->x(), 600);
+        // The column stands beside the plot, not over it.
+        EXPECT_GT(button->mapTo(&form, QPoint(0, 0)).x(), plotRight);
         if (previous != nullptr) {
             EXPECT_EQ(button->x(), previous->x());
         }
@@ -256,15 +265,28 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     };
     const QList<QAction*> bar = form.menuBar()->actions();
     expectItems(bar, {{"File1", "&File", "print the image"},
+                      {"View1", "&View", "Size of the plot"},
                       {"Copy1", "&Copy", "Copy image to clipboard"},
                       {"Help1", "&Help", "Show help on saving files"},
                       {"Warn", "&WARNING !!", "Show warning data"}});
     ASSERT_NE(bar[0]->menu(), nullptr);
-    expectItems(bar[0]->menu()->actions(), {{"Saveas1", "&Save as", "Save image and data"},
-                                            {"Print1", nullptr, nullptr},
-                                            {"Close1", "&Print", "Print image"},
-                                            {"N1", nullptr, nullptr},
-                                            {"Close2", "&Close", "Exit this window"}});
+    expectItems(bar[0]->menu()->actions(),
+                {{"Saveas1", "&Save as", "Save image and data"},
+                 {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
+                 {"Print1", nullptr, nullptr},
+                 {"Close1", "&Print", "Print image"},
+                 {"N1", nullptr, nullptr},
+                 {"Close2", "&Close", "Exit this window"}});
+    ASSERT_NE(bar[1]->menu(), nullptr);
+    expectItems(bar[1]->menu()->actions(),
+                {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
+                 {"ActualSize", "&Actual size", "Show the picture's own pixels"}});
+
+    // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
+    EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+    EXPECT_EQ(Child<QAction>("ExportPdf1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(Child<QAction>("FitToWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_EQ(Child<QAction>("ActualSize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
 }
 
 TEST_F(DisplayWindowTest, HelpShowsTheSavingTopicFromButtonAndMenu) {
@@ -332,6 +354,15 @@ TEST_F(DisplayWindowTest, PictureThatCannotBeWrittenGoesToTheErrorReport) {
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
+// A painting at the picture's own size.
+QImage Painted(const Printer::Painting& painting) {
+    QImage image(plot::kWidth, plot::kHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painting(painter, QRectF(0, 0, plot::kWidth, plot::kHeight));
+    return image;
+}
+
 // A printer that keeps what it is asked, and may have gone missing.
 class FakePrinter : public Printer {
   public:
@@ -344,13 +375,18 @@ class FakePrinter : public Printer {
     PrintOrientation Orientation() const override { return orientation_; }
     int PageWidth() override { return 2400; }
     int PageHeight() override { return 3300; }
-    void BeginDoc() override {}
-    void DrawImage(const QRect&, const QImage& image) override { drawn = image; }
+    void BeginDoc(const QString& documentName) override { names.push_back(documentName); }
+    void Draw(const QRect& target, const Painting& painting) override {
+        targets.push_back(target);
+        drawn = Painted(painting);
+    }
     void EndDoc() override {}
     void AbortDoc() override {}
 
     bool missing = false;
-    QImage drawn;
+    std::vector<QString> names;
+    std::vector<QRect> targets;
+    QImage drawn;  // what was painted, at the picture's size
 
   private:
     PrintOrientation orientation_ = PrintOrientation::Landscape;
@@ -403,10 +439,43 @@ TEST_F(DisplayWindowPrintTest, WithoutAPrinterTheFailureIsReportedAndNoDialogOpe
 TEST_F(DisplayWindowPrintTest, OkPrintsThePlotOnViewWhenPressed) {
     RunPreset(kSingleDosePreset);
     form.Print1Click();
+    LoadDataSet(kMarathe);
     RunPreset(kInfusionPresets[4]);
-    const QImage now = form.Picture();
+    const QImage now = Painted([this](QPainter& painter, const QRectF& target) {
+        DrawVectors(painter, target, form.Drawing());
+    });
     dialog.okbuttonClick();
+    EXPECT_EQ(device.names,
+              std::vector<QString>{"Tenavex - Marathe - Dose 0.6mg/kg, infusion 0.6mg/kg.hour."});
+    // At the largest whole factor, from the top left, drawn as vectors.
+    EXPECT_EQ(device.targets, std::vector<QRect>{QRect(0, 0, 2400, 1600)});
     EXPECT_EQ(now, device.drawn);
+}
+
+// Pictures of the Display window for a look by eye, fitted and at actual size: written when
+// TENAVEX_SCREENSHOTS names a folder.
+TEST_F(DisplayWindowTest, Screenshots) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    // A window manager maximises the window in its own time.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-fitted.png"));
+    Child<QAction>("ActualSize")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-actual.png"));
+    Child<QAction>("FitToWindow")->trigger();
+    form.showNormal();
+    form.resize(700, 380);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-small.png"));
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "display/Plot.h"
+#include "model/DataSets.h"
 #include "platform/Platform.h"
 #include "platform/qt/Printer.h"
+#include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -198,26 +201,27 @@ PdfFile ReadPdf(const std::string& name) {
     return pdf;
 }
 
-QByteArray RgbPixels(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    QByteArray pixels;
-    for (int y = 0; y < rgb.height(); ++y) {
-        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
-    }
-    return pixels;
+// A print job of a plot's axes and legend (the legend's blue plasma sample at x 50..90,
+// y 320; its red ED95 sample at x 250..290, y 320).
+PrintJob TestJob(const char* name = "Tenavex - Default ( Hull ) - Single dose, 0.6mg/kg.") {
+    PrintJob job;
+    DrawPlotAxes(job.drawing, kSingleDose, {kDefaultHull, false, false});
+    job.documentName = name;
+    return job;
 }
 
-// A plot-like picture: white, with a black frame, a blue diagonal and a red block.
-QImage TestPicture(int width = 600, int height = 400) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawRect(1, 1, width - 3, height - 3);
-    painter.setPen(QPen(Qt::blue, 2));
-    painter.drawLine(40, height - 40, width - 40, 40);
-    painter.fillRect(QRect(width / 2, height / 2, 30, 20), Qt::red);
-    return picture;
+// A page is looked at painted at a quarter of its printer pixels.
+constexpr int kPageShrink = 4;
+
+// The colour at a point of the picture on such a page, with the picture drawn at the given
+// factor from the top left.
+QRgb PageColourAt(const QImage& page, int factor, double x, double y) {
+    return page.pixel(static_cast<int>(x * factor / kPageShrink),
+                      static_cast<int>(y * factor / kPageShrink));
+}
+
+bool Bluish(QRgb c) {
+    return qBlue(c) > 160 && qRed(c) < 120 && qGreen(c) < 120;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,14 +239,24 @@ class RecordingPrinter : public Printer {
     PrintOrientation Orientation() const override { return inner_.Orientation(); }
     int PageWidth() override { return inner_.PageWidth(); }
     int PageHeight() override { return inner_.PageHeight(); }
-    void BeginDoc() override {
+    void BeginDoc(const QString& documentName) override {
         calls.push_back("begin");
-        inner_.BeginDoc();
+        names.push_back(documentName);
+        inner_.BeginDoc(documentName);
     }
-    void DrawImage(const QRect& target, const QImage& image) override {
+    void Draw(const QRect& target, const Painting& painting) override {
         calls.push_back("draw");
         targets.push_back(target);
-        inner_.DrawImage(target, image);
+        // The page as painted, shrunk.
+        page = QImage(std::max(1, inner_.PageWidth() / kPageShrink),
+                      std::max(1, inner_.PageHeight() / kPageShrink), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        if (!target.isEmpty()) {
+            QPainter painter(&page);
+            painter.scale(1.0 / kPageShrink, 1.0 / kPageShrink);
+            painting(painter, QRectF(target));
+        }
+        inner_.Draw(target, painting);
     }
     void EndDoc() override {
         calls.push_back("end");
@@ -254,7 +268,9 @@ class RecordingPrinter : public Printer {
     }
 
     std::vector<std::string> calls;
+    std::vector<QString> names;
     std::vector<QRect> targets;
+    QImage page;
 
   private:
     Printer& inner_;
@@ -336,7 +352,7 @@ TEST_F(PrintOptionsDialogTest, LaysOutItsControlsWithTheirCaptionsAndHints) {
 
 TEST_F(PrintOptionsDialogTest, OpensWithoutBeingModalInPortrait) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
@@ -348,35 +364,34 @@ TEST_F(PrintOptionsDialogTest, OpensWithoutBeingModalInPortrait) {
 
 TEST_F(PrintOptionsDialogTest, PrintsPortraitAtFactorFourAtTheTopLeftOfOnePage) {
     PdfPrinter();
-    const QImage picture = TestPicture();
-    dialog.Open(picture);
+    dialog.Open(TestJob());
     EXPECT_EQ(pdf->PageWidth(), 2400);
     EXPECT_EQ(pdf->PageHeight(), 3300);
     Click("OKBtn");
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin", "draw", "end"}));
+    EXPECT_EQ(recorder->names,
+              std::vector<QString>{"Tenavex - Default ( Hull ) - Single dose, 0.6mg/kg."});
     ASSERT_EQ(recorder->targets.size(), 1u);
     EXPECT_EQ(recorder->targets[0], QRect(0, 0, 2400, 1600));
+    // The legend's plasma sample four times as far from the top left, nothing below the plot.
+    EXPECT_TRUE(Bluish(PageColourAt(recorder->page, 4, 70, 320)));
+    EXPECT_EQ(PageColourAt(recorder->page, 4, 70, 500), qRgb(255, 255, 255));
 
+    // One page of vectors and real text, no picture, named as the job.
     const PdfFile printed = ReadPdf(pdfName);
     EXPECT_EQ(printed.pages, 1);
     EXPECT_EQ(printed.mediaBox, QSizeF(576, 792));  // 8 x 11 inches
-    ASSERT_EQ(printed.images.size(), 1u);
-    const PdfImage& image = printed.images[0];
-    EXPECT_EQ(image.width, 600);
-    EXPECT_EQ(image.height, 400);
-    EXPECT_TRUE(image.lossless);
-    EXPECT_TRUE(image.pixels == RgbPixels(picture)) << "the page holds another picture";
-    EXPECT_NEAR(image.placed.left(), 0, 0.01);
-    EXPECT_NEAR(image.placed.top(), 0, 0.01);
-    EXPECT_NEAR(image.placed.width(), 2400, 0.01);
-    EXPECT_NEAR(image.placed.height(), 1600, 0.01);
+    EXPECT_TRUE(printed.images.empty());
+    EXPECT_NE(PdfText(pdfName).find("Plot of Atracurium concentration"), std::string::npos);
+    EXPECT_NE(PdfInfo(pdfName).find("Tenavex - Default ( Hull ) - Single dose, 0.6mg/kg."),
+              std::string::npos);
 }
 
 TEST_F(PrintOptionsDialogTest, PrintsLandscapeAtFactorFive) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     Click("LandscapeButton");
     EXPECT_EQ(pdf->PageWidth(), 3300);
     EXPECT_EQ(pdf->PageHeight(), 2400);
@@ -384,35 +399,32 @@ TEST_F(PrintOptionsDialogTest, PrintsLandscapeAtFactorFive) {
 
     ASSERT_EQ(recorder->targets.size(), 1u);
     EXPECT_EQ(recorder->targets[0], QRect(0, 0, 3000, 2000));
+    EXPECT_TRUE(Bluish(PageColourAt(recorder->page, 5, 70, 320)));
     const PdfFile printed = ReadPdf(pdfName);
     EXPECT_EQ(printed.pages, 1);
     EXPECT_EQ(printed.mediaBox, QSizeF(792, 576));
-    ASSERT_EQ(printed.images.size(), 1u);
-    EXPECT_NEAR(printed.images[0].placed.left(), 0, 0.01);
-    EXPECT_NEAR(printed.images[0].placed.top(), 0, 0.01);
-    EXPECT_NEAR(printed.images[0].placed.width(), 3000, 0.01);
-    EXPECT_NEAR(printed.images[0].placed.height(), 2000, 0.01);
+    EXPECT_TRUE(printed.images.empty());
 }
 
-TEST_F(PrintOptionsDialogTest, PrintsThePictureOnViewWhenOkIsPressed) {
+TEST_F(PrintOptionsDialogTest, PrintsThePlotOnViewWhenOkIsPressed) {
     // A new run may replace the plot while the dialog is open.
     PdfPrinter();
-    QImage onView = TestPicture();
+    PrintJob onView = TestJob("first");
     dialog.Open([&onView] { return onView; });
-    onView = TestPicture(300, 200);
+    onView = TestJob("Tenavex - test plot");
+    onView.drawing.Clear();
+    DrawTestPlot(onView.drawing, nullptr);
     Click("OKBtn");
 
-    ASSERT_EQ(recorder->targets.size(), 1u);
-    EXPECT_EQ(recorder->targets[0], QRect(0, 0, 2400, 1600));  // 8 x 300 by 8 x 200
-    const PdfFile printed = ReadPdf(pdfName);
-    ASSERT_EQ(printed.images.size(), 1u);
-    EXPECT_EQ(printed.images[0].width, 300);
-    EXPECT_TRUE(printed.images[0].pixels == RgbPixels(onView));
+    EXPECT_EQ(recorder->names, std::vector<QString>{"Tenavex - test plot"});
+    const std::string text = PdfText(pdfName);
+    EXPECT_NE(text.find("Plot of e^x"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Plot of Atracurium"), std::string::npos) << text;
 }
 
 TEST_F(PrintOptionsDialogTest, PageSmallerThanThePicturePrintsAnEmptyPage) {
     PdfPrinter({500, 3300});
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     Click("OKBtn");
 
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "begin", "draw", "end"}));
@@ -425,7 +437,7 @@ TEST_F(PrintOptionsDialogTest, PageSmallerThanThePicturePrintsAnEmptyPage) {
 
 TEST_F(PrintOptionsDialogTest, RadioButtonsMarkOneAndSetTheOrientation) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     auto* portrait = Control<QRadioButton>("PortraitButton");
     auto* landscape = Control<QRadioButton>("LandscapeButton");
 
@@ -448,14 +460,14 @@ TEST_F(PrintOptionsDialogTest, RadioButtonsMarkOneAndSetTheOrientation) {
 
 TEST_F(PrintOptionsDialogTest, CancelHidesAndKeepsTheOrientationUntilTheNextOpen) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     Click("LandscapeButton");
     Click("CancelBtn");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(pdf->Orientation(), PrintOrientation::Landscape);
     EXPECT_FALSE(std::filesystem::exists(pdfName)) << "cancel printed";
 
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     EXPECT_TRUE(Control<QRadioButton>("PortraitButton")->isChecked());
     EXPECT_FALSE(Control<QRadioButton>("LandscapeButton")->isChecked());
     EXPECT_EQ(pdf->Orientation(), PrintOrientation::Portrait);
@@ -463,12 +475,12 @@ TEST_F(PrintOptionsDialogTest, CancelHidesAndKeepsTheOrientationUntilTheNextOpen
 
 TEST_F(PrintOptionsDialogTest, EscapeAndTheCloseBoxActAsCancel) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &escape);
     EXPECT_FALSE(dialog.isVisible());
 
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"portrait", "portrait"}));
@@ -477,7 +489,7 @@ TEST_F(PrintOptionsDialogTest, EscapeAndTheCloseBoxActAsCancel) {
 
 TEST_F(PrintOptionsDialogTest, HelpButtonShowsThePrintTopic) {
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     script.ExpectHelp("QUORVANE.HLP", "print");
     Click("HelpBtn");
     EXPECT_TRUE(dialog.isVisible());
@@ -486,12 +498,12 @@ TEST_F(PrintOptionsDialogTest, HelpButtonShowsThePrintTopic) {
 TEST_F(PrintOptionsDialogTest, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) {
     QtPrinter none([] { return QPrinterInfo(); });
     SetPrinter(&none);
-    EXPECT_THROW(dialog.Open(TestPicture()), PlatformError);
+    EXPECT_THROW(dialog.Open(TestJob()), PlatformError);
     EXPECT_FALSE(dialog.isVisible());
 
     // The Display window runs it under the general error report.
     script.ExpectError("No printer");
-    GuardHandler([&] { dialog.Open(TestPicture()); });
+    GuardHandler([&] { dialog.Open(TestJob()); });
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -500,14 +512,14 @@ TEST_F(PrintOptionsDialogTest, SystemPrinterWhenNoneIsInstalled) {
         GTEST_SKIP() << "this machine has a default printer";
     }
     SetPrinter(nullptr);
-    EXPECT_THROW(dialog.Open(TestPicture()), PlatformError);
+    EXPECT_THROW(dialog.Open(TestJob()), PlatformError);
     EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(PrintOptionsDialogTest, FailedPrintJobIsReportedAndTheDialogStaysOpen) {
     pdfName = (TempDir() / "no such folder" / "page.pdf").string();
     PdfPrinter();
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     script.ExpectError("Cannot start printing");
     Click("OKBtn");
     EXPECT_TRUE(dialog.isVisible());
@@ -522,7 +534,7 @@ TEST_F(PrintOptionsDialogTest, QueueThatRefusesJobsIsReportedAndNothingIsPrinted
         asked.push_back(queue);
         return state;
     });
-    dialog.Open(TestPicture());
+    dialog.Open(TestJob());
     script.ExpectError("Cannot print: the printer Office does not accept jobs.");
     Click("OKBtn");
     EXPECT_TRUE(script.Done()) << script.Pending();
@@ -535,10 +547,10 @@ TEST_F(PrintOptionsDialogTest, QueueThatRefusesJobsIsReportedAndNothingIsPrinted
     for (QueueState taking : {QueueState::Accepting, QueueState::Unknown}) {
         state = taking;
         std::filesystem::remove(pdfName);
-        dialog.Open(TestPicture());
+        dialog.Open(TestJob());
         Click("OKBtn");
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(ReadPdf(pdfName).images.size(), 1u);
+        EXPECT_EQ(ReadPdf(pdfName).pages, 1);
     }
     EXPECT_EQ(asked.size(), 3u);
 }

@@ -1,0 +1,48 @@
+#include "display/ui/PlotPdf.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <filesystem>
+
+#include "display/ui/VectorCanvas.h"
+#include "platform/Platform.h"
+#include "platform/SafeSave.h"
+
+QByteArray PlotPdf(const plot::Recording& drawing, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tenavex"));
+        writer.setResolution(72);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(plot::kWidth, plot::kHeight), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            throw PlatformError("Cannot make the PDF of the plot.");
+        }
+        DrawVectors(painter, QRectF(0, 0, plot::kWidth, plot::kHeight), drawing);
+        painter.end();
+    }
+    return bytes;
+}
+
+void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name) {
+    const QByteArray bytes = PlotPdf(drawing, title);
+    SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+std::string WithPdfExtension(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.has_extension() || !path.has_filename()) {
+        return name;
+    }
+    return name + ".pdf";
+}

@@ -1,0 +1,20 @@
+// The plot as a one-page PDF: the page is the picture's 600 x 400 at 72 points an inch, the
+// plot drawn on it as vectors with real, searchable text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+#include "display/Canvas.h"
+
+// The bytes of the PDF of the drawing, titled title.
+QByteArray PlotPdf(const plot::Recording& drawing, const QString& title);
+
+// Writes the PDF under name, replacing a file only when complete; throws PlatformError on
+// failure.
+void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name);
+
+// The name a PDF is proposed under when none is typed with an extension: ".pdf" added to a
+// name whose last part has no extension.
+std::string WithPdfExtension(const std::string& name);
