@@ -234,8 +234,10 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     addAction(escape);
     ConnectGuarded(escape, [this] { Close2Click(); });
 
-    // Without a window manager to maximise it, the window takes the size of its contents.
-    resize(sizeHint());
+    // Without a window manager to maximise it, the window takes the size of its contents: the
+    // picture at actual size beside the buttons.
+    resize(plot::kWidth + kColumnWidth,
+           plot::kHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 TForm2::~TForm2() {

@@ -8,10 +8,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include "model/TrainOfFour.h"
 #include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 
@@ -450,6 +455,212 @@ TEST_F(DisplayWindowPrintTest, OkPrintsThePlotOnViewWhenPressed) {
     // At the largest whole factor, from the top left, drawn as vectors.
     EXPECT_EQ(device.targets, std::vector<QRect>{QRect(0, 0, 2400, 1600)});
     EXPECT_EQ(now, device.drawn);
+}
+
+// The fitted plot as the window paints it, at a device pixel ratio.
+QImage Rendered(QWidget& widget, qreal ratio) {
+    QImage image(widget.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    widget.render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Whether the image is made of 2 x 2 blocks of one colour each: an image enlarged pixel by pixel.
+bool PixelDoubled(const QImage& image) {
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c ||
+                image.pixel(x + 1, y + 1) != c) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(DisplayWindowTest, FittedPlotFillsTheWindowAtItsShapeAtAnySizeAndPixelRatio) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    form.showNormal();
+    auto* image = Child<QWidget>("Image1");
+    const auto* area = Child<QWidget>("PlotArea");
+    const auto* column = Child<QWidget>("ButtonColumn");
+    for (const QSize size : {QSize(900, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        QCoreApplication::processEvents();
+        // The plot takes the room beside the buttons, as large as its 3:2 shape allows.
+        EXPECT_EQ(image->size(), area->size());
+        EXPECT_EQ(area->width() + column->width(), form.width());
+        const double scale = std::min(image->width() / 600.0, image->height() / 400.0);
+        EXPECT_GT(scale, 1.0);
+        for (qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(ratio);
+            const QImage shown = Rendered(*image, ratio);
+            const QPointF origin((image->width() - 600 * scale) / 2,
+                                 (image->height() - 400 * scale) / 2);
+            const auto at = [&](double x, double y) {
+                return shown.pixel(static_cast<int>((origin.x() + x * scale) * ratio),
+                                   static_cast<int>((origin.y() + y * scale) * ratio)) |
+                       0xff000000u;
+            };
+            // The legend's samples and the frame, where the picture has them, scaled.
+            EXPECT_EQ(at(70, 320), kBlue);
+            EXPECT_EQ(at(70, 340), plot::kGreen);
+            EXPECT_EQ(at(70, 360), plot::kMaroon);
+            EXPECT_EQ(at(270, 360), plot::kMagenta);
+            EXPECT_EQ(at(300, 250), kWhite);  // paper
+            if (ratio == 2.0) {
+                EXPECT_FALSE(PixelDoubled(shown)) << "drawn at the lower resolution";
+            }
+        }
+    }
+}
+
+TEST_F(DisplayWindowTest, RedrawingUsesThePlotAsItWasDrawn) {
+    // A change on the main screen applies to the next plot only: the window keeps what it
+    // drew with, and the table it was handed is gone.
+    RunPreset(kSingleDosePreset);
+    form.showNormal();
+    form.resize(900, 600);
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    const QImage before = Rendered(*image, 1);
+    LoadDataSet(kMarathe);
+    logscale = 1;
+    effect_on = 1;
+    form.resize(901, 601);
+    form.resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rendered(*image, 1), before);
+    EXPECT_EQ(form.Tag(), kDefaultHull);
+}
+
+TEST_F(DisplayWindowTest, ActualSizeShowsThePicturePixelsAndScrollsInASmallWindow) {
+    RunPreset(kSingleDosePreset);
+    form.showNormal();
+    form.resize(400, 300);
+    Child<QAction>("ActualSize")->trigger();
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    EXPECT_EQ(image->size(), QSize(600, 400));
+    EXPECT_TRUE(Child<QAction>("ActualSize")->isChecked());
+    EXPECT_FALSE(Child<QAction>("FitToWindow")->isChecked());
+    auto* area = Child<QScrollArea>("PlotArea");
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(image->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              form.Picture().convertToFormat(QImage::Format_RGB32));
+    Child<QAction>("FitToWindow")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.ActualSize());
+    EXPECT_EQ(image->size(), area->viewport()->size());
+}
+
+TEST_F(DisplayWindowTest, EscapeClosesAsTheCloseButtonDoes) {
+    form.graph(kCustomProtocol, std::make_unique<TResultTable>());
+    NewRateSeries();
+    form.ShowDisplay();
+    QCoreApplication::processEvents();
+    Child<QAction>("Escape")->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(RateSeries, nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"main"});
+    EXPECT_EQ(Child<QAction>("Escape")->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+TEST_F(DisplayWindowTest, WithoutAWindowManagerTheWindowTakesTheSizeOfItsContents) {
+    TForm2 fresh;
+    EXPECT_GE(fresh.width(), 600 + Child<QWidget>("ButtonColumn")->width());
+    EXPECT_GE(fresh.height(), 400);
+}
+
+// A field of pdfinfo's report, without the blanks around it.
+std::string InfoField(const std::string& info, const std::string& field) {
+    const auto m = QRegularExpression("^" + QString::fromStdString(field) + ":\\s*(.*?)\\s*$",
+                                      QRegularExpression::MultilineOption)
+                       .match(QString::fromStdString(info));
+    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+}
+
+class ExportPdfTest : public DisplayWindowTest {
+  protected:
+    static constexpr const char* kFilter = "PDF files (*.pdf)|*.pdf|All files|*.*";
+    static constexpr const char* kTitle = "Export PDF";
+};
+
+TEST_F(ExportPdfTest, ProposesTheSetAndProtocolAndWritesOnePageOfVectorsAndText) {
+    struct Case {
+        uint8_t set;
+        std::function<void()> run;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {kDefaultHull, [] { RunPreset(kSingleDosePreset); }, "default-single.pdf"},
+        {kAlternateHull, [] { RunPreset(kInfusionPresets[2]); }, "alternate-bolus0.4.pdf"},
+        {kMarathe, [] { RunTwoDoses(); }, "marathe-two.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        LoadDataSet(c.set);
+        c.run();
+        const std::filesystem::path typed = TempDir() / std::string(c.proposed).substr(0, 8);
+        script.ExpectSaveDialog({kFilter, kTitle, c.proposed}, {true, typed.string()});
+        Child<QAction>("ExportPdf1")->trigger();
+        const std::filesystem::path written = typed.string() + ".pdf";  // the extension added
+        ASSERT_TRUE(std::filesystem::exists(written));
+        const std::string text = PdfText(written);
+        EXPECT_NE(text.find("Plot of Atracurium concentration"), std::string::npos) << text;
+        EXPECT_NE(text.find("Data set :"), std::string::npos) << text;
+        const std::string info = PdfInfo(written);
+        EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+        EXPECT_EQ(InfoField(info, "Title"), form.DocumentName().toStdString()) << info;
+        // Vectors only: no picture in the file.
+        EXPECT_EQ(ReadFile(written).find("/Subtype /Image"), std::string::npos);
+    }
+}
+
+TEST_F(ExportPdfTest, TestPlotAndCustomSetNames) {
+    NewResultSeries();
+    form.Init();
+    form.Test();
+    EXPECT_EQ(form.PdfName(), "test-plot.pdf");
+    EXPECT_EQ(form.DocumentName(), "Tenavex - test plot");
+    dataset = kCustom;
+    form.Init();
+    form.graph(kConstantConcentration, std::make_unique<TResultTable>());
+    EXPECT_EQ(form.PdfName(), "custom-constant.pdf");
+    EXPECT_EQ(form.DocumentName(), "Tenavex - Custom - Constant Concentration Model.");
+}
+
+TEST_F(ExportPdfTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    RunPreset(kSingleDosePreset);
+    const std::filesystem::path name = TempDir() / "plot.pdf";
+    WriteFile("plot.pdf", "old");
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectConfirm(name.string() + " already exists.\nDo you want to replace it?", false);
+    Child<QAction>("ExportPdf1")->trigger();
+    EXPECT_EQ(ReadFile(name), "old");
+
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectConfirm(name.string() + " already exists.\nDo you want to replace it?", true);
+    Child<QAction>("ExportPdf1")->trigger();
+    EXPECT_EQ(ReadFile(name).substr(0, 5), "%PDF-");
+
+    // Cancel writes nothing.
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {false, ""});
+    Child<QAction>("ExportPdf1")->trigger();
+}
+
+TEST_F(ExportPdfTest, AFolderThatCannotBeWrittenGoesToTheErrorReport) {
+    RunPreset(kSingleDosePreset);
+    const std::filesystem::path name = TempDir() / "missing" / "plot.pdf";
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectError("plot.pdf");
+    Child<QAction>("ExportPdf1")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(name));
 }
 
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when

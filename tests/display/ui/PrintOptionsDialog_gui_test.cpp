@@ -501,8 +501,9 @@ TEST_F(PrintOptionsDialogTest, WithoutAPrinterOpenFailsAndTheDialogStaysHidden) 
     EXPECT_THROW(dialog.Open(TestJob()), PlatformError);
     EXPECT_FALSE(dialog.isVisible());
 
-    // The Display window runs it under the general error report.
-    script.ExpectError("No printer");
+    // The Display window runs it under the general error report, which points to the PDF.
+    script.ExpectError(
+        "No printer is installed. File > Export PDF... writes the plot to a PDF file instead.");
     GuardHandler([&] { dialog.Open(TestJob()); });
     EXPECT_FALSE(dialog.isVisible());
 }
