@@ -1,9 +1,13 @@
 // A bolus/infusion run handed to the Display window, as the main screen's preset buttons do
 // it: integration, per-minute series, Init, the whole plot drawn and the window shown. It
 // should take under 2 ms. The drawing alone (axes, texts and the four curves of a table) is
-// measured too.
+// measured too, and the redraw of the fitted plot when a maximised 1920 x 1080 window is
+// resized, which should take under 8 ms.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QLayout>
+#include <QWidget>
 #include <memory>
 
 #include "BenchApplication.h"
@@ -59,5 +63,30 @@ void BM_DrawPlot(benchmark::State& state) {
     LoadDataSet(kDefaultHull);
 }
 BENCHMARK(BM_DrawPlot)->Unit(benchmark::kMicrosecond);
+
+// The window goes between 1920 x 1080 and a pixel less each way; every size is painted at
+// once, the plot drawn again as vectors from what drew it.
+void BM_ResizeFittedPlot(benchmark::State& state) {
+    TForm2& window = BenchDisplayWindow();
+    LoadDataSet(kMarathe);
+    SetResultDisplay(&window);
+    RunPreset(kSingleDosePreset);
+    SetResultDisplay(nullptr);
+    window.FitToWindowClick();
+    window.showNormal();
+    auto* image = window.findChild<QWidget*>("Image1");
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    bool smaller = false;
+    for (auto _ : state) {
+        smaller = !smaller;
+        window.resize(smaller ? QSize(1919, 1079) : QSize(1920, 1080));
+        window.layout()->activate();
+        image->render(&screen);  // the paint a resize causes
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    window.hide();
+    LoadDataSet(kDefaultHull);
+}
+BENCHMARK(BM_ResizeFittedPlot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
