@@ -12,6 +12,7 @@
 #include <array>
 
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ QTextBrowser* Browser() {
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
+        CloseOnEscape(window, [window] { window->close(); });
+        KeepOnScreenWhenShown(window);
         Window() = window;
         qAddPostRoutine(DeleteHelpWindow);
     }

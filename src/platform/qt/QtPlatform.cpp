@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/qt/Desktop.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/Modal.h"
 
@@ -30,6 +31,7 @@ int ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
             QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, kApplicationTitle, Text(text), buttons, Owner());
     box.setDefaultButton(defaultButton);
+    MakeRoomForTitle(box);
     return ShowModal(box);
 }
 
@@ -131,6 +133,7 @@ std::string QtPlatform::InputBox(const std::string& caption, const std::string& 
     dialog.setLabelText(Text(prompt));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(Text(defaultText));
+    MakeRoomForTitle(dialog);
     if (ShowModal(dialog) != QDialog::Accepted) {
         return defaultText;
     }

@@ -5,17 +5,21 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 
+#include "support/OtherScreen.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -218,5 +222,46 @@ TEST_F(HelpViewerTest, OpensOverAModalDialogWithoutBeingBlockedByIt) {
     EXPECT_EQ(HelpWindow()->windowModality(), Qt::NonModal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+TEST_F(HelpViewerTest, EscapeClosesTheHelpWindow) {
+    ShowHelpDocument("QUORVANE.HLP", "save");
+    ASSERT_NE(HelpBrowser(), nullptr);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(HelpBrowser(), &key);
+    }
+    EXPECT_FALSE(HelpWindow()->isVisible());
+    // It opens again where it was asked to.
+    ShowHelpDocument("QUORVANE.HLP", "print");
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpBrowser()->source().fragment(), "print");
+}
+
+// The help window opens inside the screen's available area at its size of 720 x 600, or as
+// much of it as the area holds. Run on the default screen, and by the test below on others.
+TEST_F(HelpViewerTest, OpensInsideTheScreen) {
+    if (HelpWindow() != nullptr) {  // left by an earlier test of this program
+        HelpWindow()->hide();
+        HelpWindow()->resize(720, 600);
+    }
+    ShowHelpDocument("QUORVANE.HLP", "");
+    ASSERT_NE(HelpWindow(), nullptr);
+    const QWidget& window = *HelpWindow();
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ", " << frame.y() << ", "
+                                      << frame.width() << " x " << frame.height();
+    EXPECT_EQ(client.width(), std::min(720, area.width() - (frame.width() - client.width())));
+    EXPECT_EQ(client.height(), std::min(600, area.height() - (frame.height() - client.height())));
+}
+
+class HelpViewerOnOtherScreens : public ::testing::TestWithParam<OtherScreen> {};
+
+TEST_P(HelpViewerOnOtherScreens, OpensInsideTheScreen) {
+    EXPECT_TRUE(PassesOnScreen("HelpViewerTest.OpensInsideTheScreen", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HelpViewerOnOtherScreens, ::testing::ValuesIn(SmallerScreens()));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Qt platform layer, driven through the modal hook so that no dialog blocks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -8,12 +9,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -93,6 +98,81 @@ TEST_F(QtPlatformTest, InputBoxReturnsTheEditOnOkAndTheDefaultOnCancel) {
     EXPECT_EQ(qt.InputBox("Target", "Concentration (mg/l)", "1.0"), "2.5");
     accept = false;
     EXPECT_EQ(qt.InputBox("Target", "Concentration (mg/l)", "1.0"), "1.0");
+}
+
+// The width of a title in the bold title-bar font, the system's title font or the
+// application's, whichever is wider.
+int TitleTextWidth(const QString& title) {
+    int widest = 0;
+    for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        font.setBold(true);
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(title));
+    }
+    return widest;
+}
+
+// What a dialog showed: its width and texts.
+struct Shown {
+    int width = 0;
+    QString title;
+    QString label;
+    QString text;
+};
+
+// A window manager shows the whole title only when the window leaves room for it beside the
+// frame's buttons ("Time t...hange" otherwise): the question dialogs are that wide, and no
+// text of theirs changes.
+TEST_F(QtPlatformTest, QuestionDialogsAreWideEnoughForTheirWholeTitle) {
+    constexpr int kFrameButtons = 4 * 24;  // close, maximise, minimise and the window icon
+    Shown shown;
+    SetModalHook([&](QDialog& dialog) {
+        dialog.show();
+        shown.width = dialog.frameGeometry().width();
+        shown.title = dialog.windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+            shown.label = input->labelText();
+            shown.text = input->textValue();
+        } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown.text = box->text();
+        }
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    const struct {
+        const char* caption;
+        const char* prompt;
+        const char* defaultText;
+    } questions[] = {
+        {"Time to effect change", "Enter time ( min, 0..120 )", "0"},
+        {"Initial Bolus dose", "Enter bolus dose (mg/kg), 0..0.6 :", "0.6"},
+        {"Infusion rate at 120 min.", "Enter infusion rate (mg/kg.hour) 0..1.0 :", "0"},
+        {"Constant Concentration", "Enter target concentration [ 1..5 ] :", "1.5"},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.caption);
+        qt.InputBox(question.caption, question.prompt, question.defaultText);
+        EXPECT_GE(shown.width, TitleTextWidth(question.caption) + kFrameButtons);
+        EXPECT_EQ(shown.title, question.caption);
+        EXPECT_EQ(shown.label, question.prompt);
+        EXPECT_EQ(shown.text, question.defaultText);
+    }
+    qt.Confirm("Modify Protocol?");
+    EXPECT_GE(shown.width, TitleTextWidth("Tenavex") + kFrameButtons);
+    EXPECT_EQ(shown.title, "Tenavex");
+    EXPECT_EQ(shown.text, "Modify Protocol?");
+
+    // A dialog already wide enough keeps the width of its own.
+    const QString prompt(80, QChar('x'));
+    QInputDialog plain;
+    plain.setWindowTitle("T");
+    plain.setLabelText(prompt);
+    plain.setInputMode(QInputDialog::TextInput);
+    plain.show();
+    const int ownWidth = plain.frameGeometry().width();
+    plain.hide();
+    ASSERT_GT(ownWidth, TitleTextWidth("T") + 2 * kFrameButtons);
+    qt.InputBox("T", prompt.toStdString(), "");
+    EXPECT_EQ(shown.width, ownWidth);
 }
 
 TEST_F(QtPlatformTest, FileDialogsArePreparedFromTheRequest) {
