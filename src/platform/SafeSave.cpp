@@ -189,10 +189,8 @@ long long SafeSave::Write(std::string_view bytes) {
         const ssize_t count = ::write(file_, bytes.data() + done, bytes.size() - done);
         if (count > 0) {
             done += static_cast<size_t>(count);
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else if (count < 0 && errno == EAGAIN && WaitUntilWritable()) {
-            continue;
+        } else if (count < 0 && (errno == EINTR || (errno == EAGAIN && WaitUntilWritable()))) {
+            continue;  // interrupted, or the target takes more bytes once it is writable
         } else {
             // A file that takes no byte without saying why has no room left.
             writeError_ = count < 0 ? errno : ENOSPC;

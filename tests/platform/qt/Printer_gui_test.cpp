@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -68,7 +69,7 @@ class FakeCupsServer {
     static ssize_t ReadFrom(void* context, ipp_uchar_t* data, size_t bytes) {
         auto* buffer = static_cast<Buffer*>(context);
         const std::size_t n = std::min(bytes, buffer->bytes.size() - buffer->read);
-        std::memcpy(data, buffer->bytes.data() + buffer->read, n);
+        std::copy_n(buffer->bytes.data() + buffer->read, n, data);
         buffer->read += n;
         return static_cast<ssize_t>(n);
     }
