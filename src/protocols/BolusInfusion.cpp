@@ -25,9 +25,10 @@ void RunBolusInfusion(uint8_t protocol) {
 
     FillSeriesFromTable(*table, 1, series);
 
+    const RunDosing dosing{{{0, dose, inf_rate}}};
     dose = 42;
     inf_rate = 0;
-    HandOverRun(protocol, std::move(table), std::move(result));
+    HandOverRun(protocol, std::move(table), std::move(result), dosing);
 }
 
 void RunPreset(const BolusInfusionPreset& preset) {

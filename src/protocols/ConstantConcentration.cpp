@@ -168,7 +168,14 @@ void RunConstantConcentration(double target) {
         platform().ShowMessage(kNoRateMessage);
         return;
     }
+    // The plasma starts at the target as after a bolus of target x v1, then the rate changes
+    // every minute.
+    RunDosing dosing;
+    dosing.targetMgPerL = target;
+    for (int m = 0; m < 120; ++m) {
+        dosing.changes.push_back({static_cast<double>(m), m == 0 ? target * v1 : 0, (*rates)[m]});
+    }
     ResultSeries = std::move(series);
     RateSeries = std::move(rates);
-    HandOver(kConstantConcentration, std::move(table));
+    HandOver(kConstantConcentration, std::move(table), dosing);
 }

@@ -90,5 +90,11 @@ void RunCustomProtocol(const TProtocolSchedule& schedule) {
     FillSeriesFromTable(*table, 0, series);
     piece.reset();
 
-    HandOverRun(kCustomProtocol, std::move(table), std::move(result));
+    RunDosing dosing;
+    for (int r = 0; r < 120; ++r) {
+        if (schedule[r].changed) {
+            dosing.changes.push_back({static_cast<double>(r), schedule[r].bolus, schedule[r].rate});
+        }
+    }
+    HandOverRun(kCustomProtocol, std::move(table), std::move(result), dosing);
 }

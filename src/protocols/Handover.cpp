@@ -17,17 +17,18 @@ void SetResultDisplay(ResultDisplay* instance) {
     display = instance;
 }
 
-void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table) {
+void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table, const RunDosing& dosing) {
     if (display == nullptr) {
         return;
     }
     display->Init();
+    display->TakeDosing(dosing);
     display->graph(protocol, std::move(table));
     display->ShowDisplay();
 }
 
 bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
-                 std::unique_ptr<TResultSeries> series) {
+                 std::unique_ptr<TResultSeries> series, const RunDosing& dosing) {
     for (const TStateVector& row : *table) {
         for (int e = kC1; e <= kC3; ++e) {
             if (!std::isfinite(row[e])) {
@@ -38,7 +39,7 @@ bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
         }
     }
     ResultSeries = std::move(series);
-    HandOver(protocol, std::move(table));
+    HandOver(protocol, std::move(table), dosing);
     return true;
 }
 

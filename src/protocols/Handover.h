@@ -9,12 +9,16 @@
 
 #include "integrate/Integrate.h"
 #include "protocols/ResultSet.h"
+#include "protocols/Run.h"
 
 class ResultDisplay {
   public:
     virtual ~ResultDisplay() = default;
     // Starts a blank plot and takes the plot's data set from the model state.
     virtual void Init() = 0;
+    // What the run about to be drawn gave the patient; comes between Init and graph. A display
+    // that shows no dosing ignores it.
+    virtual void TakeDosing(const RunDosing& /*dosing*/) {}
     // Draws a 120-minute table under a protocol id; the table is released when drawn.
     virtual void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) = 0;
     // Shows the window, not modally.
@@ -25,8 +29,8 @@ class ResultDisplay {
 ResultDisplay* InstalledResultDisplay();
 void SetResultDisplay(ResultDisplay* display);
 
-// Hands a run's result over: Init, graph, show. Does nothing without a display.
-void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table);
+// Hands a run's result over: Init, its dosing, graph, show. Does nothing without a display.
+void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table, const RunDosing& dosing = {});
 
 // Ends a dosing run. When every concentration of the table is a finite number, the series
 // becomes the current result and the table is handed over. Otherwise (constants the 0.1-minute
@@ -34,7 +38,7 @@ void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table);
 // a message says why, and the current result and the plot on view stay as they were.
 // Returns whether the run was handed over.
 bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
-                 std::unique_ptr<TResultSeries> series);
+                 std::unique_ptr<TResultSeries> series, const RunDosing& dosing = {});
 
 // The message of a run whose concentrations overflow.
 inline constexpr const char* kRunOverflowText =

@@ -45,9 +45,14 @@ void RunRepeatedBolus(uint8_t protocol, int pieces, int16_t intervals, double fr
     FillSeriesFromTable(*table, 1, series);
     piece.reset();
 
+    // The repeat bolus raises the central concentration by 1/fraction of the first one's.
+    RunDosing dosing{{{0, dose, 0}}};
+    for (int p = 1; p < pieces; ++p) {
+        dosing.changes.push_back({pieceMinutes * p, dose / fraction, 0});
+    }
     dose = 42;
     inf_rate = 0;
-    HandOverRun(protocol, std::move(table), std::move(result));
+    HandOverRun(protocol, std::move(table), std::move(result), dosing);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class RecordingDisplay : public ResultDisplay {
         std::unique_ptr<TResultTable> table;
     };
     void Init() override { calls.push_back("Init"); }
+    void TakeDosing(const RunDosing& dosing) override { dosings.push_back(dosing); }
     void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override {
         calls.push_back("graph");
         handed.push_back({protocol, std::move(table)});
@@ -42,6 +43,7 @@ class RecordingDisplay : public ResultDisplay {
 
     std::vector<std::string> calls;
     std::vector<Handed> handed;
+    std::vector<RunDosing> dosings;
 };
 
 class RecordingWait : public WaitIndicator {
