@@ -66,6 +66,7 @@ TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
     setFont(ScreenFont());
     BuildControls();
     BuildMenu();
+    FitToFont(this, 13, centralWidget());
 }
 
 TScreen1Form::~TScreen1Form() = default;

@@ -20,6 +20,7 @@ TWaitForm::TWaitForm(QWidget* parent)
     Panel1->setGeometry(8, 8, 185, 41);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setAlignment(Qt::AlignCenter);
+    FitToFont(this, 13);
 }
 
 TWaitForm::~TWaitForm() = default;

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -21,11 +20,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     setModal(true);
     setFixedSize(636, 366);
     setFont(DialogFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::ButtonText, Qt::black);
-    colours.setColor(QPalette::Text, Qt::black);
-    setPalette(colours);
+    SetBlackOnLight(this);
 
     NewBevel(BevelShape::Box, {8, 8, 609, 105}, this)->setObjectName("Bevel2");
     Label1 = NewTitleLabel("Tenavex.", 37, {16, 16, 593, 49}, this);
@@ -46,6 +41,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
         lines << QString::fromLatin1(line);
     }
     Memo1->setPlainText(lines.join('\n'));
+    Memo1->setAccessibleName("Warning text");
 
     OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "&Agree", this);
     OKBtn->setObjectName("OKBtn");
@@ -63,6 +59,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
 
     ConnectGuarded(OKBtn, [this] { OKBtnClick(); });
     ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
+    FitToFont(this, 11);
 }
 
 TBtnBottomDlg::~TBtnBottomDlg() = default;

@@ -74,6 +74,7 @@ TInt_con::TInt_con(QWidget* parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(layout.edit);
         edit->setGeometry(kEditX, layout.y, kRowWidth, kRowHeight);
+        edit->setAccessibleName(label->text().simplified());
         rows_[i] = {label, edit, layout.parameter, layout.decimals};
     }
     // textEdited, not textChanged: only the user's typing is a change; the editor's own
@@ -113,6 +114,7 @@ TInt_con::TInt_con(QWidget* parent)
     }
     setTabOrder(previous, Save);
     setTabOrder(Save, Exit1);
+    FitToFont(this, 13);
 }
 
 TInt_con::~TInt_con() = default;

@@ -30,7 +30,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Integration Test Routine");
     resize(502, 365);
     QFont font("System");
-    font.setPixelSize(13);
+    font.setPixelSize(FontPixels(13));
     setFont(font);
 
     auto* client = new QWidget(this);
@@ -53,26 +53,30 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     for (const auto& l : labels) {
         this->*l.label = NewLabel(l.caption, l.place, client, l.name);
     }
+    // Each box is named for a screen reader by the labels of its row and column; the two
+    // counts on the right have no label and are named by what they hold.
     const struct {
         QLineEdit* TForm1::*box;
         const char* name;
         QRect place;
-    } boxes[] = {{&TForm1::Edit2, "Edit2", {16, 48, 121, 24}},
-                 {&TForm1::Edit3, "Edit3", {160, 48, 121, 24}},
-                 {&TForm1::Edit8, "Edit8", {16, 104, 121, 24}},
-                 {&TForm1::Edit9, "Edit9", {160, 104, 121, 24}},
-                 {&TForm1::Edit5, "Edit5", {16, 168, 121, 24}},
-                 {&TForm1::Edit6, "Edit6", {160, 168, 121, 24}},
-                 {&TForm1::Edit11, "Edit11", {16, 208, 121, 24}},
-                 {&TForm1::Edit12, "Edit12", {160, 208, 121, 24}},
-                 {&TForm1::Edit1, "Edit1", {16, 272, 121, 24}},
-                 {&TForm1::Edit4, "Edit4", {160, 272, 121, 24}},
-                 {&TForm1::Edit7, "Edit7", {16, 312, 121, 24}},
-                 {&TForm1::Edit10, "Edit10", {160, 312, 121, 24}},
-                 {&TForm1::Edit13, "Edit13", {320, 104, 145, 24}},
-                 {&TForm1::Edit14, "Edit14", {320, 168, 145, 24}}};
+        const char* spoken;
+    } boxes[] = {{&TForm1::Edit2, "Edit2", {16, 48, 121, 24}, "Initial values, e^(-1)"},
+                 {&TForm1::Edit3, "Edit3", {160, 48, 121, 24}, "Initial values, e^(1)"},
+                 {&TForm1::Edit8, "Edit8", {16, 104, 121, 24}, "Calculated, e^(-1)"},
+                 {&TForm1::Edit9, "Edit9", {160, 104, 121, 24}, "Calculated, e^(1)"},
+                 {&TForm1::Edit5, "Edit5", {16, 168, 121, 24}, "Euler, e^(-1)"},
+                 {&TForm1::Edit6, "Edit6", {160, 168, 121, 24}, "Euler, e^(1)"},
+                 {&TForm1::Edit11, "Edit11", {16, 208, 121, 24}, "Euler error, e^(-1)"},
+                 {&TForm1::Edit12, "Edit12", {160, 208, 121, 24}, "Euler error, e^(1)"},
+                 {&TForm1::Edit1, "Edit1", {16, 272, 121, 24}, "Runge-Kutta, e^(-1)"},
+                 {&TForm1::Edit4, "Edit4", {160, 272, 121, 24}, "Runge-Kutta, e^(1)"},
+                 {&TForm1::Edit7, "Edit7", {16, 312, 121, 24}, "Runge-Kutta error, e^(-1)"},
+                 {&TForm1::Edit10, "Edit10", {160, 312, 121, 24}, "Runge-Kutta error, e^(1)"},
+                 {&TForm1::Edit13, "Edit13", {320, 104, 145, 24}, "Output intervals"},
+                 {&TForm1::Edit14, "Edit14", {320, 168, 145, 24}, "Steps"}};
     for (const auto& b : boxes) {
         this->*b.box = NewReadOnlyBox(b.place, client, b.name);
+        (this->*b.box)->setAccessibleName(b.spoken);
     }
 
     GraphButton =
@@ -84,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectGuarded(GraphButton, [this] { GraphButtonClick(); });
     ConnectGuarded(Full_Results, [this] { Full_ResultsClick(); });
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
+    FitToFont(this, 13, client);
 }
 
 TForm1::~TForm1() = default;

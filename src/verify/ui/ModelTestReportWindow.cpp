@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
+#include "platform/qt/Look.h"
 #include "verify/ModelTestReport.h"
 
 TInt_Test* Int_Test = nullptr;
@@ -16,7 +17,7 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Integration Test Routines");
     setGeometry(-16, 40, 640, 411);
     QFont font("System");
-    font.setPixelSize(13);
+    font.setPixelSize(FontPixels(13));
     setFont(font);
 
     auto* client = new QWidget(this);
@@ -29,11 +30,10 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     QFont courier("Courier");
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
-    courier.setPixelSize(13);
+    courier.setPixelSize(FontPixels(13));
     Memo1->setFont(courier);
-    QPalette colours = Memo1->palette();
-    colours.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(colours);
+    SetBlackOnLight(Memo1);
+    Memo1->setAccessibleName("Integration test report");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -44,6 +44,7 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     BitBtn1->setGeometry(520, 336, 105, 33);
     BitBtn1->setToolTip("closes this window");
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
+    FitToFont(this, 13, client);
 }
 
 TInt_Test::~TInt_Test() = default;
