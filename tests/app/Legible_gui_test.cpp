@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -26,6 +29,8 @@
 #include "display/ui/DisplayWindow.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/ui/ConstantsEditor.h"
+#include "platform/Platform.h"
+#include "platform/qt/HelpViewer.h"
 #include "protocols/BolusInfusion.h"
 #include "support/Contrast.h"
 #include "verify/ui/IntegrationTestScreen.h"
@@ -156,6 +161,34 @@ TEST_F(DarkLegibleTest, RenderedTextsStandOutFromTheirBackground) {
         EXPECT_GE(RenderedTextContrast(Rendered(t.widget), t.area), kLegibleContrast)
             << NameOf(t.widget);
     }
+}
+
+TEST_F(DarkLegibleTest, TheHelpPageReadsAsOnPaper) {
+    // The copy of the help document that the build puts next to the program.
+    SetHelpSearchPath({QCoreApplication::applicationDirPath() + "/../src/app/help"});
+    ShowHelpDocument(kHelpFile, "");
+    SetHelpSearchPath({});
+    QTextBrowser* browser = HelpBrowser();
+    ASSERT_NE(browser, nullptr);
+    const QColor page = browser->palette().color(QPalette::Base);
+    EXPECT_GE(ContrastRatio(browser->palette().color(QPalette::Text), page), kLegibleContrast);
+    // The words written in the plot's colours read at least as well as on the white page
+    // they were written for.
+    int coloured = 0;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush)) {
+                continue;
+            }
+            const QColor colour = format.foreground().color();
+            ++coloured;
+            EXPECT_GE(ContrastRatio(colour, page), ContrastRatio(colour, Qt::white))
+                << fragment.fragment().text().toStdString();
+        }
+    }
+    EXPECT_GE(coloured, 6);
+    HelpWindow()->hide();
 }
 
 // The width a control leaves for its caption, and the width the caption needs.

@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "platform/qt/Desktop.h"
+#include "platform/qt/Look.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ QTextBrowser* Browser() {
         browser->setObjectName("HelpBrowser");
         browser->setOpenExternalLinks(false);
         browser->setOpenLinks(true);
+        // The page's links and the words it writes in the plot's colours are coloured for a
+        // white page.
+        SetBlackOnLight(browser);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
