@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "verify/ModelTestReport.h"
@@ -44,6 +45,9 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     BitBtn1->setGeometry(520, 336, 105, 33);
     BitBtn1->setToolTip("closes this window");
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
+    CloseOnEscape(this, [this] { BitBtn1Click(); });
+    // The design's place starts left of the screen and would cut the report's first column.
+    KeepOnScreenWhenShown(this);
     FitToFont(this, 13, client);
 }
 

@@ -1,15 +1,22 @@
 #include "verify/ui/ModelTestReportWindow.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "support/OtherScreen.h"
 #include "support/TestSupport.h"
 #include "verify/ModelTestReport.h"
 
@@ -89,5 +96,50 @@ TEST_F(ModelTestReportWindowTest, CloseButtonHidesTheWindowAndKeepsTheModel) {
     EXPECT_EQ(14.0, dose);
     EXPECT_EQ(48u, MemoLines().size());
 }
+
+// A key as the keyboard sends it to the control with the focus.
+void Key(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(ModelTestReportWindowTest, EscapeClosesTheWindowAsTheCloseButtonDoes) {
+    window->WriteFullResults();
+    dose = 14;
+    Key(window->Memo1, Qt::Key_Down);  // other keys go to the report
+    EXPECT_TRUE(window->isVisible());
+    Key(window->Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(14.0, dose);
+    EXPECT_EQ(48u, MemoLines().size());
+}
+
+// The designed place, 16 pixels left of the screen, would cut off the report's first column:
+// the window opens inside the screen's available area, at its designed size where that fits.
+// Run on the default screen, and by the test below on others.
+TEST_F(ModelTestReportWindowTest, OpensInsideTheScreen) {
+    window->WriteFullResults();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ", " << frame.y() << ", "
+                                      << frame.width() << " x " << frame.height();
+    const int across = frame.width() - client.width();
+    const int down = frame.height() - client.height();
+    EXPECT_EQ(client.width(), std::min(640, area.width() - across));
+    EXPECT_EQ(client.height(), std::min(411, area.height() - down));
+    EXPECT_GE(window->Memo1->mapToGlobal(QPoint(0, 0)).x(), area.left());
+}
+
+class ModelTestReportOnOtherScreens : public ::testing::TestWithParam<OtherScreen> {};
+
+TEST_P(ModelTestReportOnOtherScreens, OpensInsideTheScreen) {
+    EXPECT_TRUE(PassesOnScreen("ModelTestReportWindowTest.OpensInsideTheScreen", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ModelTestReportOnOtherScreens,
+                         ::testing::ValuesIn(SmallerScreens()));
 
 }  // namespace
