@@ -187,5 +187,14 @@ void TInt_con::SaveClick() {
 
 void TInt_con::Exit1Click() {
     close();
+    SetEffectSiteByV3();
+}
+
+void TInt_con::done(int result) {
+    QDialog::done(result);
+    SetEffectSiteByV3();
+}
+
+void TInt_con::SetEffectSiteByV3() {
     effect_on = v3 > 0 ? 1 : 0;
 }

@@ -39,6 +39,10 @@ class TInt_con : public QDialog {
     // Closes the editor and switches the effect site on exactly when v3 is above 0.
     void Exit1Click();
 
+    // However the editor closes (Close, Save, Escape, the title bar's close box), the effect
+    // site follows v3 as Close sets it, so that the same edits always give the same model.
+    void done(int result) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -50,6 +54,7 @@ class TInt_con : public QDialog {
         int decimals;
     };
     void StoreText(int row);
+    static void SetEffectSiteByV3();
 
     Row rows_[9];  // Edit1..Edit9 in the order of their names
     QPushButton* Save = nullptr;

@@ -333,22 +333,42 @@ TEST_F(ConstantsEditorTest, CloseSwitchesTheEffectSiteByV3) {
     EXPECT_EQ(0, effect_on);
 }
 
-TEST_F(ConstantsEditorTest, CloseBoxLeavesTheEffectSite) {
+// Escape, the title bar's close box and Save close the editor as Close does: the same edits
+// give the same model whichever way the editor goes.
+TEST_F(ConstantsEditorTest, EveryWayOfClosingSetsTheEffectSiteByV3) {
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Escape", [this] { Key(Edit(7), Qt::Key_Escape); }},
+        {"close box", [this] { editor->close(); }},
+        {"Save",
+         [this] {
+             script.ExpectSaveDialog(kSaveRequest, {false, ""});
+             Button("Save")->click();
+         }},
+    };
     LoadCustom();
-    View([&] {
-        ClearBox(Edit(7));
-        Type(Edit(7), "0.5");
-        editor->close();
-    });
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(0, effect_on);
-    effect_on = 1;
-    View([&] {
-        ClearBox(Edit(7));
-        Type(Edit(7), "0");
-        editor->close();
-    });
-    EXPECT_EQ(1, effect_on);  // a run refuses this until Close sets it right
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        effect_on = 0;
+        View([&] {
+            ClearBox(Edit(7));
+            Type(Edit(7), "0.5");
+            way.close();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(1, effect_on);  // even with k1e and ke0 at 0
+
+        View([&] {
+            ClearBox(Edit(7));
+            Type(Edit(7), "0");
+            way.close();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(0, effect_on);  // never the effect site without its volume
+    }
 }
 
 }  // namespace
