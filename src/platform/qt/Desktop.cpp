@@ -190,8 +190,9 @@ void FitOnScreen(QWidget* window) {
         window->resize(fitted.size());
     }
     if (window->testAttribute(Qt::WA_Moved) && fitted.topLeft() != client.topLeft()) {
-        // A window's position is its frame's.
-        window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+        // Placed by its client area: the window manager puts its frame around that, also
+        // where Qt does not know the frame yet.
+        window->setGeometry(fitted);
     }
 }
 
