@@ -44,12 +44,17 @@ void ThenHideWaitForm(Body&& body) {
 
 // A run started from the screen: nothing happens when the model state cannot be
 // integrated (the check says why); otherwise the body runs, with the wait form shown first
-// when showWait is set, and the wait form is hidden afterwards.
+// when showWait is set, and the wait form is hidden afterwards. The screen's scale buttons
+// then show the scale the run left, also when a failure abandoned it.
 template <typename Body>
-void Run(bool showWait, Body&& body) {
+void Run(TScreen1Form* screen, bool showWait, Body&& body) {
     if (!ParametersUsable()) {
         return;
     }
+    struct ShowScaleAfterwards {
+        TScreen1Form* screen;
+        ~ShowScaleAfterwards() { screen->ShowLogScale(); }
+    } showScale{screen};
     ThenHideWaitForm([&] {
         if (showWait) {
             ShowWaitForm();
@@ -283,7 +288,8 @@ void TScreen1Form::SelectDataSet(uint8_t id, QRadioButton* button) {
     const bool custom = id == kCustom;
     MarkDataSet(button, custom);
     if (custom) {
-        logscale = 0;  // the group that would show it is disabled
+        logscale = 0;  // the group that shows it is disabled, and shows Off
+        ShowLogScale();
     }
 }
 
@@ -336,54 +342,53 @@ void TScreen1Form::logOFFClick() {
 
 void TScreen1Form::LogToggleClick() {
     logscale = logscale == 0 ? 1 : 0;
-    if (logscale == 1) {
-        logOFF->setChecked(false);
-        logON->setChecked(true);
-    } else {
-        logON->setChecked(false);
-        logOFF->setChecked(true);
-    }
+    ShowLogScale();
+}
+
+void TScreen1Form::ShowLogScale() {
+    // Checking one of the two unchecks the other.
+    (logscale != 0 ? logON : logOFF)->setChecked(true);
 }
 
 void TScreen1Form::singleClick() {
-    Run(true, [] { RunPreset(kSingleDosePreset); });
+    Run(this, true, [] { RunPreset(kSingleDosePreset); });
 }
 
 void TScreen1Form::twoClick() {
-    Run(true, [] { RunTwoDoses(); });
+    Run(this, true, [] { RunTwoDoses(); });
 }
 
 void TScreen1Form::multiClick() {
-    Run(true, [] { RunMultipleDoses(); });
+    Run(this, true, [] { RunMultipleDoses(); });
 }
 
 void TScreen1Form::Inf_1Click() {
-    Run(true, [] { RunPreset(kInfusionPresets[0]); });
+    Run(this, true, [] { RunPreset(kInfusionPresets[0]); });
 }
 
 void TScreen1Form::inf_2Click() {
-    Run(true, [] { RunPreset(kInfusionPresets[1]); });
+    Run(this, true, [] { RunPreset(kInfusionPresets[1]); });
 }
 
 void TScreen1Form::inf_3Click() {
-    Run(true, [] { RunPreset(kInfusionPresets[2]); });
+    Run(this, true, [] { RunPreset(kInfusionPresets[2]); });
 }
 
 void TScreen1Form::inf_4Click() {
-    Run(true, [] { RunPreset(kInfusionPresets[3]); });
+    Run(this, true, [] { RunPreset(kInfusionPresets[3]); });
 }
 
 void TScreen1Form::inf_5Click() {
-    Run(true, [] { RunPreset(kInfusionPresets[4]); });
+    Run(this, true, [] { RunPreset(kInfusionPresets[4]); });
 }
 
 void TScreen1Form::inf_buttonClick() {
     // The dialogs show the wait form themselves once the last answer is in.
-    Run(false, [] { ModifyProtocol(); });
+    Run(this, false, [] { ModifyProtocol(); });
 }
 
 void TScreen1Form::constclick() {
-    Run(false, [] { EnterTarget(); });
+    Run(this, false, [] { EnterTarget(); });
 }
 
 void TScreen1Form::Testclick() {
@@ -431,6 +436,14 @@ bool TScreen1Form::eventFilter(QObject* watched, QEvent* event) {
         doubleClicked_ = watched;  // the click that follows runs a set's handler again
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TScreen1Form::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Back from the Display window or the test screen, whose plot may have cleared the scale.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        ShowLogScale();
+    }
 }
 
 void TScreen1Form::closeEvent(QCloseEvent* event) {

@@ -45,6 +45,10 @@ class TScreen1Form : public QMainWindow {
     void logOFFClick();
     void ToggleLogscale1Click() { LogToggleClick(); }
     void LogToggleClick();
+    // Checks the scale button that says what logscale is now: the Custom set and the Display
+    // window's drawing of a Custom run clear it. Done after every run started here and
+    // whenever the screen becomes the active window again.
+    void ShowLogScale();
 
     // Runs.
     void singleClick();
@@ -106,6 +110,7 @@ class TScreen1Form : public QMainWindow {
     void closed();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

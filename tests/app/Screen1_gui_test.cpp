@@ -1,16 +1,22 @@
 // The main screen: its controls and menu, the parameter sets, the train-of-four scale, the
 // Enter key, the runs behind the wait form, help, warning and exit.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "app/Screen1.h"
@@ -20,6 +26,9 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ui/ConstantsEditor.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/Modal.h"
+#include "platform/qt/QtPlatform.h"
 #include "protocols/ResultSet.h"
 #include "protocols/Usable.h"
 #include "verify/ui/IntegrationTestScreen.h"
@@ -262,8 +271,9 @@ TEST_F(Screen1Test, CustomCancelledStaysCustomWithTheLogScaleOff) {
     EXPECT_FALSE(screen->GroupBoxlog->isEnabled());
     EXPECT_FALSE(screen->logON->isEnabled());
     EXPECT_FALSE(screen->logOFF->isEnabled());
-    // The checks of the scale buttons are left as they were.
-    EXPECT_TRUE(screen->logON->isChecked());
+    // The disabled group shows the scale as it now is.
+    EXPECT_FALSE(screen->logON->isChecked());
+    EXPECT_TRUE(screen->logOFF->isChecked());
 }
 
 TEST_F(Screen1Test, CustomFromTheMenuAsksForOneFileAndLoadsIt) {
@@ -287,10 +297,9 @@ TEST_F(Screen1Test, LeavingCustomEnablesTheScaleWithoutChangingIt) {
     EXPECT_TRUE(screen->logON->isEnabled());
     EXPECT_TRUE(screen->logOFF->isEnabled());
     EXPECT_EQ(logscale, 0);
-    EXPECT_TRUE(screen->logON->isChecked());
-    EXPECT_FALSE(screen->logOFF->isChecked());
+    EXPECT_FALSE(screen->logON->isChecked());
+    EXPECT_TRUE(screen->logOFF->isChecked());
     EXPECT_EQ(screen->viewButton->text(), "View");
-    // A click on the "On" that is still checked turns the scale on again.
     screen->logON->click();
     EXPECT_EQ(logscale, 1);
 }
@@ -314,6 +323,40 @@ TEST_F(Screen1Test, TheScaleButtonsAndTheToggle) {
     // The menu item works while the Custom set disables the group.
     ExpectCustomCancelled();
     screen->CustomButton->click();
+    toggle->trigger();
+    EXPECT_EQ(logscale, 1);
+    EXPECT_TRUE(screen->logON->isChecked());
+}
+
+// The Display window clears the scale when it draws a run of the Custom set; the buttons
+// then show Off, whether the run came from this screen or the test plot from the test screen,
+// and the toggle goes on from there.
+TEST_F(Screen1Test, TheScaleButtonsFollowTheScaleThatACustomPlotClears) {
+    ExpectCustomCancelled();
+    screen->CustomButton->click();
+    QAction* toggle = screen->MenuItem("ToggleLogscale1Click");
+    const struct {
+        const char* name;
+        std::function<void()> plot;
+    } plots[] = {
+        {"a run from this screen", [this] { screen->onebutton->click(); }},
+        {"the test plot, then back to this screen",
+         [this] {
+             Form1->GraphButton->click();
+             QApplication::setActiveWindow(Form2);
+             QApplication::setActiveWindow(screen);
+         }},
+    };
+    for (const auto& plot : plots) {
+        SCOPED_TRACE(plot.name);
+        toggle->trigger();
+        ASSERT_EQ(logscale, 1);
+        ASSERT_TRUE(screen->logON->isChecked());
+        plot.plot();
+        EXPECT_EQ(logscale, 0);
+        EXPECT_FALSE(screen->logON->isChecked());
+        EXPECT_TRUE(screen->logOFF->isChecked());
+    }
     toggle->trigger();
     EXPECT_EQ(logscale, 1);
     EXPECT_TRUE(screen->logON->isChecked());
@@ -594,6 +637,74 @@ TEST_F(Screen1Test, Screenshots) {
     PrintDlg1->show();
     EXPECT_TRUE(PrintDlg1->grab().save(QString(folder) + "/print-options.png"));
     PrintDlg1->hide();
+}
+
+// The window as the screen shows it, with the window manager's frame where there is one,
+// once the window system has had time to map and frame it.
+void SaveFramed(QWidget* window, const QString& file) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    const QRect frame = window->frameGeometry();
+    QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.isNull()) {
+        shot = window->grab();  // a platform without a screen to grab
+    }
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+// Pictures of the windows that open inside the screen, of a question dialog with its whole
+// title and of the scale buttons after the Custom set, for a look by eye: written when
+// TENAVEX_SCREENSHOTS names a folder.
+TEST_F(Screen1Test, ScreenshotsOfTheFittedWindows) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    const QString to(folder);
+    const QRect area = screen->screen()->availableGeometry();
+    const auto saveScreen = [&](const QString& file) {
+        QPixmap shot =
+            screen->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        EXPECT_TRUE(shot.save(to + "/" + file)) << file.toStdString();
+    };
+
+    screen->showNormal();
+    ExpectCustomCancelled();
+    screen->logON->click();
+    screen->CustomButton->click();
+    SaveFramed(screen, to + "/main-screen-custom-scale-off.png");
+
+    Int_Test->WriteFullResults();
+    SaveFramed(Int_Test, to + "/model-test-report.png");
+    saveScreen("model-test-report-on-screen.png");
+    Int_Test->hide();
+
+    SetHelpSearchPath({QCoreApplication::applicationDirPath() + "/../src/app/help"});
+    ShowHelpDocument("QUORVANE.HLP", "");
+    SaveFramed(HelpWindow(), to + "/help-viewer.png");
+    saveScreen("help-viewer-on-screen.png");
+    HelpWindow()->hide();
+    SetHelpSearchPath({});
+
+    QtPlatform qt;
+    QString name;
+    SetModalHook([&](QDialog& dialog) {
+        dialog.show();
+        SaveFramed(&dialog, to + "/" + name);
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    name = "input-time-to-effect-change.png";
+    qt.InputBox("Time to effect change", "Enter time ( min, 0..120 )", "0");
+    name = "input-infusion-rate-at-120.png";
+    qt.InputBox("Infusion rate at 120 min.", "Enter infusion rate (mg/kg.hour) 0..1.0 :", "0");
+    name = "confirm-modify-protocol.png";
+    qt.Confirm("Modify Protocol?");
+    SetModalHook({});
 }
 
 }  // namespace
