@@ -366,6 +366,10 @@ TEST_F(LegibleScreenshots, EveryWindow) {
     RunPreset(kSingleDosePreset);
     shoot(Form2, "display");
     shoot(PrintDlg1, "print-options");
+    SetHelpSearchPath({QCoreApplication::applicationDirPath() + "/../src/app/help"});
+    ShowHelpDocument(kHelpFile, "");
+    SetHelpSearchPath({});
+    shoot(HelpWindow(), "help");
 }
 
 }  // namespace
