@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -157,6 +158,40 @@ TEST_F(FitToFontTest, ALargerFontGrowsEveryPlaceByTheRatioOfTheFontHeights) {
     dialog->setFont(ShellFont("System", 13, false));
     EXPECT_EQ(Places(), designed);
     EXPECT_EQ(dialog->size(), QSize(300, 150));
+}
+
+// A column of fixed-size buttons inside a window that a layout sizes (the Display window's
+// buttons beside its plot): the column is fitted on its own, and the layout gives it the
+// grown width.
+TEST(FitToFontPanelTest, AFixedColumnInALaidOutWindowGrowsWithTheFont) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* plot = new QWidget(&window);
+    auto* column = new QWidget(&window);
+    column->setFixedWidth(137);
+    column->setMinimumHeight(264);
+    row->addWidget(plot, 1);
+    row->addWidget(column, 0);
+    QPushButton* warn = NewButton("&WARNING !!", {8, 184, 121, 33}, column, "WarnButton");
+    window.resize(800, 400);
+    window.show();
+    FitToFont(column, 12);
+    EXPECT_EQ(column->width(), 137);
+    EXPECT_EQ(warn->geometry(), QRect(8, 184, 121, 33));
+
+    QFont larger = window.font();
+    larger.setPixelSize(18);
+    window.setFont(larger);
+    const double ratio = FontGrowth(column, 12);
+    ASSERT_GT(ratio, 1.3);
+    EXPECT_NEAR(column->minimumWidth(), 137 * ratio, 0.5);
+    EXPECT_EQ(column->maximumWidth(), column->minimumWidth());
+    EXPECT_NEAR(warn->width(), 121 * ratio, 1);
+    row->activate();
+    EXPECT_EQ(column->width(), column->minimumWidth());
+    EXPECT_EQ(plot->width() + column->width(), 800);
 }
 
 }  // namespace
