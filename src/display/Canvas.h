@@ -52,6 +52,9 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// How a line is drawn: solid, or in a pattern that runs on along a polyline.
+enum class LinePattern : uint8_t { Solid, Dash, Dot, DashDot };
+
 class Canvas {
   public:
     virtual ~Canvas() = default;
@@ -62,6 +65,11 @@ class Canvas {
     // Writes text with the top-left corner of its first character at (x, y), in the font
     // colour on a white background.
     virtual void TextOut(int x, int y, std::string_view text) = 0;
+
+    // Connected lines through the points, the pattern running on from one to the next. A
+    // canvas without patterns draws the lines solid.
+    virtual void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
+                              LinePattern pattern);
 
     // A line between whole pixels.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width) {
@@ -76,6 +84,8 @@ class Recording : public Canvas {
     void DrawLine(const Point& from, const Point& to, Colour colour, int width) override;
     void SetFontColour(Colour colour) override;
     void TextOut(int x, int y, std::string_view text) override;
+    void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
+                      LinePattern pattern) override;
 
     // Draws every call kept, in order.
     void Replay(Canvas& canvas) const;
@@ -83,17 +93,19 @@ class Recording : public Canvas {
     bool Empty() const { return calls_.empty(); }
 
   private:
-    enum class Kind : uint8_t { Line, FontColour, Text };
+    enum class Kind : uint8_t { Line, FontColour, Text, Polyline };
     struct Call {
         Kind kind;
         Colour colour;
         int width;
         Point from;
-        Point to;          // for a text, from is its place
-        std::size_t text;  // index into texts_
+        Point to;           // for a text, from is its place
+        std::size_t index;  // into texts_ or polylines_
+        LinePattern pattern;
     };
     std::vector<Call> calls_;
     std::vector<std::string> texts_;
+    std::vector<std::vector<Point>> polylines_;
 };
 
 // Draws every call on two canvases at once.
@@ -104,6 +116,8 @@ class BothCanvases : public Canvas {
     void DrawLine(const Point& from, const Point& to, Colour colour, int width) override;
     void SetFontColour(Colour colour) override;
     void TextOut(int x, int y, std::string_view text) override;
+    void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
+                      LinePattern pattern) override;
 
   private:
     Canvas& first_;

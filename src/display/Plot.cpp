@@ -8,19 +8,12 @@
 
 using namespace plot;
 
-namespace {
-
-// The train-of-four response as the curve's ordinate: the percentage itself on the linear
-// scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
-// row).
 long double ScaledResponse(long double percent, bool logscale) {
     if (!logscale) {
         return percent;
     }
     return percent > 1.0L ? Log10(percent) : 0.0L;
 }
-
-}  // namespace
 
 const char* DataSetLine(int32_t tag) {
     switch (tag) {

@@ -77,3 +77,21 @@ bool ProgramStateSnapshot::operator==(const ProgramStateSnapshot& o) const {
            effect_on == o.effect_on && SameBits(resultSeries, o.resultSeries) &&
            SameBits(rateSeries, o.rateSeries) && plotOnView == o.plotOnView;
 }
+
+void RestoreModelState(const ProgramStateSnapshot& s) {
+    dose = s.dose;
+    inf_rate = s.inf_rate;
+    v1 = s.v1;
+    v2 = s.v2;
+    v3 = s.v3;
+    k10 = s.k10;
+    k12 = s.k12;
+    k21 = s.k21;
+    k20 = s.k20;
+    k1e = s.k1e;
+    ke0 = s.ke0;
+    dataset = s.dataset;
+    logscale = s.logscale;
+    effect_on = s.effect_on;
+    plotOnView = s.plotOnView;
+}

@@ -36,3 +36,6 @@ struct ProgramStateSnapshot {
 };
 
 ProgramStateSnapshot TakeProgramStateSnapshot();
+// Puts the model state and the plot on view back as the snapshot has them (the result and
+// rate series are left as they are).
+void RestoreModelState(const ProgramStateSnapshot& snapshot);

@@ -43,6 +43,10 @@ bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
     return true;
 }
 
+WaitIndicator* InstalledWaitIndicator() {
+    return waitIndicator;
+}
+
 void SetWaitIndicator(WaitIndicator* indicator) {
     waitIndicator = indicator;
 }

@@ -55,5 +55,6 @@ class WaitIndicator {
 };
 
 void SetWaitIndicator(WaitIndicator* indicator);  // not owned; null for none
+WaitIndicator* InstalledWaitIndicator();
 void ShowWaitForm();
 void HideWaitForm();

@@ -6,16 +6,26 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
+#include "display/Compare.h"
+#include "display/Layers.h"
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/SaveAs.h"
@@ -35,14 +45,32 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-// The plot as the window shows it. Fitted (the default) it fills the widget, keeping the
-// picture's 3:2 shape, drawn as vectors at the screen's resolution from the calls that made
-// the picture; at actual size it shows the picture's own pixels 1:1.
+// What the fitted view shows beside the picture's own calls.
+struct ViewLayers {
+    std::optional<TRun> current;  // the run on view; none for the test plot
+    PlotSettings onView;          // what the plot on view was drawn with
+    std::vector<HeldRun> held;    // in label order
+    bool strip = true;            // the doses and rates under the plot
+    int cursor = -1;              // the cursor's minute, or none
+
+    bool RunPlot() const { return current.has_value(); }
+    bool StripShown() const { return strip && RunPlot(); }
+    std::size_t HeldShown() const { return RunPlot() ? held.size() : 0; }
+    double Height() const { return ViewHeight(StripShown(), HeldShown()); }
+};
+
+// The plot as the window shows it. Fitted (the default) it fills the widget, keeping its
+// shape, drawn as vectors at the screen's resolution from the calls that made the picture,
+// with the held runs, the strip and the cursor; at actual size it shows the picture's own
+// pixels 1:1 and nothing else.
 class TImage : public QWidget {
   public:
-    TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, QWidget* parent)
-        : QWidget(parent), canvas_(canvas), drawing_(drawing) {
+    TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const ViewLayers& layers,
+           QWidget* parent)
+        : QWidget(parent), canvas_(canvas), drawing_(drawing), layers_(layers) {
         setObjectName("Image1");
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);  // by Tab and by a click
         SetActualSize(false);
     }
     void SetActualSize(bool actual) {
@@ -54,18 +82,27 @@ class TImage : public QWidget {
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         }
+        Changed();
         updateGeometry();
-        update();
     }
     bool ActualSize() const { return actual_; }
-    // Where the fitted plot lies in the widget: the largest 3:2 rectangle, centred.
-    QRectF PlotRect() const {
-        const double scale =
-            std::min(width() / double(plot::kWidth), height() / double(plot::kHeight));
-        const QSizeF size(plot::kWidth * scale, plot::kHeight * scale);
-        return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    // The plot's content changed: drawn again at the next paint.
+    void Changed() {
+        cache_ = QPixmap();
+        update();
+    }
+    // Where the fitted view lies in the widget: as large as its shape allows, centred.
+    QRectF ViewRect() const {
+        const double height = layers_.Height();
+        const double scale = std::min(width() / double(plot::kWidth), this->height() / height);
+        const QSizeF size(plot::kWidth * scale, height * scale);
+        return QRectF(QPointF((width() - size.width()) / 2, (this->height() - size.height()) / 2),
+                      size);
     }
     QSize sizeHint() const override { return QSize(plot::kWidth, plot::kHeight); }
+
+    std::function<void(int minute)> cursorTo;   // a minute under the mouse
+    std::function<void(int minutes)> cursorBy;  // a step by the keys
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -74,14 +111,57 @@ class TImage : public QWidget {
             painter.drawImage(0, 0, canvas_.Image());
             return;
         }
-        // Around the plot the window's own colour; the plot itself is white, like paper.
-        painter.fillRect(rect(), palette().window());
-        DrawVectors(painter, PlotRect(), drawing_);
+        // The resolution of what is painted on: the screen, or an image of another ratio.
+        const qreal ratio = std::max(devicePixelRatioF(), painter.deviceTransform().m11());
+        if (cache_.isNull() || cache_.size() != size() * ratio) {
+            cache_ = QPixmap(size() * ratio);
+            cache_.setDevicePixelRatio(ratio);
+            QPainter layers(&cache_);
+            // Around the plot the window's own colour; the plot itself is white, like paper.
+            layers.fillRect(rect(), palette().window());
+            VectorCanvas canvas(layers, ViewRect(), layers_.Height());
+            canvas.Clear();
+            drawing_.Replay(canvas);
+            if (layers_.RunPlot()) {
+                DrawHeldRuns(canvas, layers_.held, layers_.onView);
+                if (layers_.StripShown()) {
+                    DrawDosingStrip(canvas, &*layers_.current, layers_.held, StripTop());
+                }
+                DrawHeldLegend(canvas, layers_.held, HeldLegendTop(layers_.StripShown()));
+            }
+        }
+        painter.drawPixmap(0, 0, cache_);
+        if (layers_.RunPlot() && layers_.cursor >= 0) {
+            VectorCanvas canvas(painter, ViewRect(), layers_.Height());
+            DrawCursor(canvas, layers_.cursor, layers_.StripShown());
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QRectF view = ViewRect();
+        if (actual_ || view.isEmpty() || !cursorTo) {
+            return;
+        }
+        const double x = (event->position().x() - view.left()) * plot::kWidth / view.width();
+        if (x >= 35 && x <= 445) {
+            cursorTo(std::clamp(static_cast<int>(std::lround((x - 40) * 0.3)), 0, 120));
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        if (!actual_ && cursorBy &&
+            (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            cursorBy(event->key() == Qt::Key_Left ? -step : step);
+            event->accept();  // the arrows neither move the focus nor scroll
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
   private:
     const TPlotCanvas& canvas_;
     const plot::Recording& drawing_;
+    const ViewLayers& layers_;
+    QPixmap cache_;  // the plot with its layers, without the cursor
     bool actual_ = false;
 };
 
@@ -89,7 +169,7 @@ class TImage : public QWidget {
 constexpr int kButtonLeft = 8;
 constexpr int kButtonWidth = 121;
 constexpr int kButtonHeight = 33;
-constexpr int kColumnWidth = kButtonLeft + kButtonWidth + 8;
+constexpr int kColumnWidth = 210;  // the buttons, and the read-out under them
 
 constexpr const char* kSaveHint = "Save image and data";
 constexpr const char* kCopyHint = "Copy image to clipboard";
@@ -103,6 +183,11 @@ constexpr const char* kPdfHint = "Write the plot to a PDF file";
 struct TForm2::Controls {
     TPlotCanvas canvas;       // the exact picture: files, clipboard, actual size
     plot::Recording drawing;  // the calls that drew it, for every other size
+    ViewLayers layers;
+    RunDosing dosing;  // of the run being handed over
+    int holds = 0;     // how many runs were held, to find the oldest
+    std::array<int, 3> heldWhen{};
+    QLabel* readOut = nullptr;
     QScrollArea* scroller = nullptr;
     QWidget* column = nullptr;
     TImage* Image1 = nullptr;
@@ -114,6 +199,7 @@ struct TForm2::Controls {
     QPushButton* BitBtn2 = nullptr;
     QAction* fitToWindow = nullptr;
     QAction* actualSize = nullptr;
+    QAction* doses = nullptr;
 };
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Controls>()) {
@@ -139,7 +225,11 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     setCentralWidget(client);
 
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
-    ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, nullptr);
+    ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, ui_->layers, nullptr);
+    ui_->Image1->cursorTo = [this](int minute) { MoveCursor(minute); };
+    ui_->Image1->cursorBy = [this](int minutes) {
+        MoveCursor(std::clamp(std::max(ui_->layers.cursor, 0) + minutes, 0, 120));
+    };
     ui_->scroller->setWidget(ui_->Image1);
     ui_->scroller->setWidgetResizable(true);
     DescribePlot();
@@ -169,10 +259,19 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
                              "&WARNING !!", 184, kWarnHint, &TForm2::WarnClick);
     ui_->BitBtn2 = button("BitBtn2", look->standardIcon(QStyle::SP_DialogCloseButton), "Cl&ose",
                           224, kCloseHint, &TForm2::Close2Click);
+    // The read-out of the cursor, under the buttons; a screen reader reads it as it changes.
+    ui_->readOut = new QLabel(ui_->column);
+    ui_->readOut->setObjectName("ReadOut");
+    ui_->readOut->setGeometry(kButtonLeft, 272, kColumnWidth - 2 * kButtonLeft, 320);
+    ui_->readOut->setWordWrap(true);
+    ui_->readOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui_->readOut->setTextFormat(Qt::PlainText);
+    ui_->readOut->setAccessibleName("Read-out at the cursor");
     // Alt+S, Alt+P and Alt+O belong to the buttons alone (Alt+C is the menu bar's Copy).
     ui_->SaveAsButton->setShortcut(QKeySequence::mnemonic("&Save As"));
     ui_->Printbutton->setShortcut(QKeySequence::mnemonic("&Print"));
     ui_->BitBtn2->setShortcut(QKeySequence::mnemonic("Cl&ose"));
+    FitToFont(ui_->column, 12);
 
     const auto item = [this](QWidget* owner, const char* name, const QString& caption,
                              const char* hint, void (TForm2::*handler)()) {
@@ -220,6 +319,22 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     ui_->fitToWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ui_->actualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     ui_->fitToWindow->setChecked(true);
+    View1->addSeparator();
+    item(View1, "Hold", "&Hold this run", "Keep this run on the plot beside the next ones",
+         &TForm2::HoldClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    item(View1, "ClearHeld", "C&lear held runs", "Take the held runs off the plot",
+         &TForm2::ClearHeldClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    item(View1, "Compare", "&Compare parameter sets",
+         "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe",
+         &TForm2::CompareClick);
+    View1->addSeparator();
+    ui_->doses = item(View1, "Doses", "&Doses and rates", "Show the doses and rates under the plot",
+                      &TForm2::DosesClick);
+    ui_->doses->setCheckable(true);
+    ui_->doses->setChecked(true);
+    ui_->doses->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     item(MainMenu1, "Copy1", "&Copy", kCopyHint, &TForm2::Copy1Click);
     item(MainMenu1, "Help1", "&Help", kHelpHint, &TForm2::Help1Click);
     item(MainMenu1, "Warn", "&WARNING !!", kWarnHint, &TForm2::WarnClick);
@@ -250,6 +365,8 @@ void TForm2::Init() {
     plotOnView.SaveName.clear();
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
     ui_->drawing.Clear();
+    ui_->layers.current.reset();
+    ui_->dosing = {};
     plotOnView.Tag = dataset;
     if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
         logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
@@ -265,6 +382,9 @@ void TForm2::graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
         const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
         plot::BothCanvases both(ui_->canvas, ui_->drawing);
         DrawPlotCurves(both, *table, settings);
+        ui_->layers.current = MakeRun(protocol, *table, settings.tag, settings.effectOn,
+                                      settings.logscale, std::move(ui_->dosing));
+        ui_->layers.onView = settings;
     }
     // The table is the window's now, and is released once drawn: every later size is drawn
     // again from the calls it made.
@@ -280,6 +400,7 @@ void TForm2::ShowDisplay() {
 
 void TForm2::Test() {
     plotOnView.protocol = kTestPlot;
+    ui_->layers.current.reset();
     plot::BothCanvases both(ui_->canvas, ui_->drawing);
     DrawTestPlot(both, ResultSeries.get());
     PictureChanged();
@@ -316,7 +437,115 @@ void TForm2::DrawAxes(uint8_t protocol) {
 
 void TForm2::PictureChanged() {
     DescribePlot();
-    ui_->Image1->update();
+    UpdateReadOut();
+    ui_->Image1->Changed();
+}
+
+void TForm2::TakeDosing(const RunDosing& dosing) {
+    ui_->dosing = dosing;
+}
+
+const TRun* TForm2::CurrentRun() const {
+    return ui_->layers.current ? &*ui_->layers.current : nullptr;
+}
+
+const std::vector<HeldRun>& TForm2::HeldRuns() const {
+    return ui_->layers.held;
+}
+
+int TForm2::Cursor() const {
+    return ui_->layers.cursor;
+}
+
+QString TForm2::ReadOut() const {
+    return ui_->readOut->text();
+}
+
+void TForm2::MoveCursor(int minute) {
+    if (minute == ui_->layers.cursor) {
+        return;
+    }
+    ui_->layers.cursor = minute;
+    UpdateReadOut();
+    ui_->Image1->update();  // the plot is kept; only the cursor is drawn again
+}
+
+void TForm2::UpdateReadOut() {
+    const ViewLayers& layers = ui_->layers;
+    if (!layers.RunPlot()) {
+        ui_->readOut->clear();
+        return;
+    }
+    if (layers.cursor < 0) {
+        ui_->readOut->setText(
+            "Point at the plot, or Tab to it and press Left or Right, to read its values.");
+        return;
+    }
+    QString text = QStringLiteral("Minute %1").arg(layers.cursor);
+    text += "\nCurrent: " + QString::fromStdString(ReadOutLine(*layers.current, layers.cursor));
+    for (const HeldRun& h : layers.held) {
+        text += QStringLiteral("\n%1: ").arg(QChar(h.label)) +
+                QString::fromStdString(ReadOutLine(h.run, layers.cursor));
+    }
+    ui_->readOut->setText(text);
+    ui_->readOut->setAccessibleDescription(text);
+}
+
+void TForm2::Hold(TRun run) {
+    std::vector<HeldRun>& held = ui_->layers.held;
+    char label = 'A';
+    if (held.size() < 3) {
+        for (const char candidate : {'A', 'B', 'C'}) {
+            if (std::none_of(held.begin(), held.end(),
+                             [&](const HeldRun& h) { return h.label == candidate; })) {
+                label = candidate;
+                break;
+            }
+        }
+        held.push_back({label, std::move(run)});
+    } else {
+        // A fourth hold takes the place, and the label, of the oldest.
+        const auto oldest = std::min_element(ui_->heldWhen.begin(), ui_->heldWhen.end());
+        label = static_cast<char>('A' + (oldest - ui_->heldWhen.begin()));
+        for (HeldRun& h : held) {
+            if (h.label == label) {
+                h.run = std::move(run);
+            }
+        }
+    }
+    ui_->heldWhen[label - 'A'] = ++ui_->holds;
+    std::sort(held.begin(), held.end(),
+              [](const HeldRun& a, const HeldRun& b) { return a.label < b.label; });
+    PictureChanged();
+}
+
+void TForm2::HoldClick() {
+    if (ui_->layers.current) {
+        Hold(*ui_->layers.current);
+    }
+}
+
+void TForm2::ClearHeldClick() {
+    ui_->layers.held.clear();
+    ui_->heldWhen = {};
+    PictureChanged();
+}
+
+void TForm2::CompareClick() {
+    if (!ui_->layers.current) {
+        return;
+    }
+    std::vector<TRun> runs =
+        RunOnSets(*ui_->layers.current, {kDefaultHull, kAlternateHull, kMarathe});
+    ClearHeldClick();
+    for (TRun& run : runs) {
+        Hold(std::move(run));
+    }
+}
+
+void TForm2::DosesClick() {
+    ui_->layers.strip = ui_->doses->isChecked();
+    PictureChanged();
 }
 
 void TForm2::DescribePlot() {

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/Canvas.h"
+#include "display/Layers.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
 
@@ -24,6 +26,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
 
     // The hand-over of a run: a blank picture, the plot of a table, the window shown.
     void Init() override;
+    void TakeDosing(const RunDosing& dosing) override;
     void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override;
     void ShowDisplay() override;
     // The test plot of the first two series of ResultSeries.
@@ -40,6 +43,15 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     std::string PdfName() const;
     // Whether the plot is shown at actual size rather than fitted to the window.
     bool ActualSize() const;
+    // The run on view (none for the test plot) and the runs held beside it, in label order.
+    const TRun* CurrentRun() const;
+    const std::vector<HeldRun>& HeldRuns() const;
+    // The cursor's minute (-1 before it is placed), and the read-out's text.
+    int Cursor() const;
+    QString ReadOut() const;
+    void MoveCursor(int minute);
+    // Holds a run as A, B or C: the first free label, or the place of the oldest.
+    void Hold(TRun run);
 
     // The plot on view (held in plotOnView, which the data files and the train-of-four
     // response read): its protocol id, its data set and the name proposed to Save As.
@@ -62,6 +74,10 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void Close2Click();
     void FitToWindowClick();
     void ActualSizeClick();
+    void HoldClick();
+    void ClearHeldClick();
+    void CompareClick();
+    void DosesClick();
 
     // Where the window leads; connected at start-up.
     std::function<void()> showMainScreen;
@@ -75,6 +91,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
   private:
     void PictureChanged();
     void DescribePlot();  // the plot's accessible name
+    void UpdateReadOut();
 
     struct Controls;
     std::unique_ptr<Controls> ui_;

@@ -31,10 +31,7 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
     setWindowTitle("Print Options");
     setFixedSize(249, 169);
     setFont(DialogFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::ButtonText, Qt::black);
-    setPalette(colours);
+    SetBlackOnLight(this);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -82,6 +79,7 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
     ConnectGuarded(OKBtn, [this] { okbuttonClick(); });
     ConnectGuarded(CancelBtn, [this] { cancelbuttonClick(); });
     ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
+    FitToFont(this, 11);
 }
 
 TPrintDlg1::~TPrintDlg1() = default;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -61,12 +62,15 @@ QFont VectorFont() {
 
 }  // namespace
 
-VectorCanvas::VectorCanvas(QPainter& painter, const QRectF& target)
-    : painter_(painter), fontColour_(QColor::fromRgb(plot::kBlack)), font_(VectorFont()) {
+VectorCanvas::VectorCanvas(QPainter& painter, const QRectF& target, double pictureHeight)
+    : painter_(painter),
+      pictureHeight_(pictureHeight),
+      fontColour_(QColor::fromRgb(plot::kBlack)),
+      font_(VectorFont()) {
     painter_.save();
     painter_.translate(target.topLeft());
-    painter_.scale(target.width() / plot::kWidth, target.height() / plot::kHeight);
-    painter_.setClipRect(QRectF(0, 0, plot::kWidth, plot::kHeight), Qt::IntersectClip);
+    painter_.scale(target.width() / plot::kWidth, target.height() / pictureHeight_);
+    painter_.setClipRect(QRectF(0, 0, plot::kWidth, pictureHeight_), Qt::IntersectClip);
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -76,7 +80,7 @@ VectorCanvas::~VectorCanvas() {
 }
 
 void VectorCanvas::Clear() {
-    painter_.fillRect(QRectF(0, 0, plot::kWidth, plot::kHeight), QColor::fromRgb(plot::kWhite));
+    painter_.fillRect(QRectF(0, 0, plot::kWidth, pictureHeight_), QColor::fromRgb(plot::kWhite));
 }
 
 void VectorCanvas::DrawLine(const plot::Point& from, const plot::Point& to, plot::Colour colour,
@@ -92,12 +96,57 @@ void VectorCanvas::DrawLine(const plot::Point& from, const plot::Point& to, plot
     if (!CutToReach(x1, y1, x2, y2)) {
         return;
     }
-    QPen pen(QColor::fromRgb(colour));
-    pen.setWidthF(w);
-    pen.setCapStyle(w > 1 ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter_.setPen(pen);
+    painter_.setPen(Pen(colour, w));
     painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+QPen VectorCanvas::Pen(plot::Colour colour, int width) const {
+    QPen pen(QColor::fromRgb(colour));
+    pen.setWidthF(width);
+    pen.setCapStyle(width > 1 ? Qt::SquareCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+void VectorCanvas::DrawPolyline(const std::vector<plot::Point>& points, plot::Colour colour,
+                                int width, plot::LinePattern pattern) {
+    const int w = std::clamp(width, 1, 64);
+    const double offset = w % 2 == 1 ? 0.5 : 0.0;
+    QPen pen = Pen(colour, w);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    // Dashes and gaps in pen widths, long enough to tell apart at a glance.
+    switch (pattern) {
+        case plot::LinePattern::Solid:
+            break;
+        case plot::LinePattern::Dash:
+            pen.setDashPattern({6.0 / w * 2, 4.0 / w * 2});
+            break;
+        case plot::LinePattern::Dot:
+            pen.setDashPattern({1.5 / w * 2, 3.0 / w * 2});
+            break;
+        case plot::LinePattern::DashDot:
+            pen.setDashPattern({6.0 / w * 2, 3.0 / w * 2, 1.5 / w * 2, 3.0 / w * 2});
+            break;
+    }
+    painter_.setPen(pen);
+    // A point that is not a number breaks the line; far points are held at the reach.
+    QPolygonF line;
+    const auto flush = [&] {
+        if (line.size() > 1) {
+            painter_.drawPolyline(line);
+        }
+        line.clear();
+    };
+    for (const plot::Point& p : points) {
+        if (std::isnan(p.fineX) || std::isnan(p.fineY)) {
+            flush();
+            continue;
+        }
+        line << QPointF(std::clamp(p.fineX + offset, -kReach, kReach),
+                        std::clamp(p.fineY + offset, -kReach, kReach));
+    }
+    flush();
 }
 
 void VectorCanvas::SetFontColour(plot::Colour colour) {
@@ -126,8 +175,9 @@ void VectorCanvas::TextOut(int x, int y, std::string_view text) {
     painter_.restore();
 }
 
-void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing) {
-    VectorCanvas canvas(painter, target);
+void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing,
+                 double pictureHeight) {
+    VectorCanvas canvas(painter, target, pictureHeight);
     canvas.Clear();
     drawing.Replay(canvas);
 }

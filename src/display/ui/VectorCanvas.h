@@ -15,8 +15,9 @@ class QPainter;
 
 class VectorCanvas : public plot::Canvas {
   public:
-    // Draws on the painter into target; the painter's state is restored afterwards.
-    VectorCanvas(QPainter& painter, const QRectF& target);
+    // Draws on the painter into target, which the picture's coordinates (x 0..600, y 0..the
+    // height given) fill; the painter's state is restored afterwards.
+    VectorCanvas(QPainter& painter, const QRectF& target, double pictureHeight = plot::kHeight);
     ~VectorCanvas() override;
     VectorCanvas(const VectorCanvas&) = delete;
     VectorCanvas& operator=(const VectorCanvas&) = delete;
@@ -29,12 +30,18 @@ class VectorCanvas : public plot::Canvas {
                   int width) override;
     void SetFontColour(plot::Colour colour) override;
     void TextOut(int x, int y, std::string_view text) override;
+    void DrawPolyline(const std::vector<plot::Point>& points, plot::Colour colour, int width,
+                      plot::LinePattern pattern) override;
 
   private:
+    QPen Pen(plot::Colour colour, int width) const;
+
     QPainter& painter_;
+    double pictureHeight_;
     QColor fontColour_;
     QFont font_;
 };
 
 // The plot's calls drawn white-backed into target.
-void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing);
+void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing,
+                 double pictureHeight = plot::kHeight);

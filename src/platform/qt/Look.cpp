@@ -308,7 +308,8 @@ void CentreOnScreen(QWidget* window) {
     if (const QScreen* screen = window->screen()) {
         const QRect area = screen->availableGeometry();
         const QSize size = window->frameGeometry().size();
-        window->move(area.x() + (area.width() - size.width()) / 2,
-                     area.y() + (area.height() - size.height()) / 2);
+        // A window larger than the area keeps its title bar and left edge on the screen.
+        window->move(std::max(area.x(), area.x() + (area.width() - size.width()) / 2),
+                     std::max(area.y(), area.y() + (area.height() - size.height()) / 2));
     }
 }

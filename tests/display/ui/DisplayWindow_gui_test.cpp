@@ -285,7 +285,14 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     ASSERT_NE(bar[1]->menu(), nullptr);
     expectItems(bar[1]->menu()->actions(),
                 {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
-                 {"ActualSize", "&Actual size", "Show the picture's own pixels"}});
+                 {"ActualSize", "&Actual size", "Show the picture's own pixels"},
+                 {"", nullptr, nullptr},
+                 {"Hold", "&Hold this run", "Keep this run on the plot beside the next ones"},
+                 {"ClearHeld", "C&lear held runs", "Take the held runs off the plot"},
+                 {"Compare", "&Compare parameter sets",
+                  "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
+                 {"", nullptr, nullptr},
+                 {"Doses", "&Doses and rates", "Show the doses and rates under the plot"}});
 
     // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
     EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
@@ -495,13 +502,15 @@ TEST_F(DisplayWindowTest, FittedPlotFillsTheWindowAtItsShapeAtAnySizeAndPixelRat
         // The plot takes the room beside the buttons, as large as its 3:2 shape allows.
         EXPECT_EQ(image->size(), area->size());
         EXPECT_EQ(area->width() + column->width(), form.width());
-        const double scale = std::min(image->width() / 600.0, image->height() / 400.0);
+        // The plot and the strip of doses under it.
+        const double viewHeight = ViewHeight(true, 0);
+        const double scale = std::min(image->width() / 600.0, image->height() / viewHeight);
         EXPECT_GT(scale, 1.0);
         for (qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(ratio);
             const QImage shown = Rendered(*image, ratio);
             const QPointF origin((image->width() - 600 * scale) / 2,
-                                 (image->height() - 400 * scale) / 2);
+                                 (image->height() - viewHeight * scale) / 2);
             const auto at = [&](double x, double y) {
                 return shown.pixel(static_cast<int>((origin.x() + x * scale) * ratio),
                                    static_cast<int>((origin.y() + y * scale) * ratio)) |
@@ -687,6 +696,15 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.resize(700, 380);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-small.png"));
+    form.showMaximized();
+    while (waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    Child<QAction>("Compare")->trigger();
+    RunPreset(kInfusionPresets[1]);
+    form.MoveCursor(45);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
 }
 
 }  // namespace

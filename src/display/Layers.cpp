@@ -1,0 +1,261 @@
+#include "display/Layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "model/DataSets.h"
+#include "model/TrainOfFour.h"
+#include "protocols/ResultSet.h"
+
+using namespace plot;
+
+namespace {
+
+constexpr Colour kGrey = Rgb(96, 96, 96);
+
+// The row of a run's table drawn at column 41 + j, as the plot on view draws its own curves.
+constexpr int kRowsPerColumn = 3;
+
+double ResponseOf(const TRun& run, int row) {
+    const double c = run.effectOn ? run.rows[row][2] : run.rows[row][1];
+    return TrainOfFour(c, run.tag);
+}
+
+}  // namespace
+
+LinePattern PatternOf(char label) {
+    switch (label) {
+        case 'A':
+            return LinePattern::Dash;
+        case 'B':
+            return LinePattern::Dot;
+        default:
+            return LinePattern::DashDot;
+    }
+}
+
+double MinuteX(double minute) {
+    return 40 + minute * 10.0 / 3.0;
+}
+
+double ViewHeight(bool strip, std::size_t heldRuns) {
+    return kHeight + (strip ? kStripHeight : 0) +
+           (heldRuns > 0 ? 5 + kLegendLineHeight * static_cast<double>(heldRuns) : 0);
+}
+
+double StripTop() {
+    return kHeight;
+}
+
+double HeldLegendTop(bool strip) {
+    return kHeight + (strip ? kStripHeight : 0) + 5;
+}
+
+std::string ShortNumber(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') {
+            s.pop_back();
+        }
+        if (!s.empty() && s.back() == '.') {
+            s.pop_back();
+        }
+    }
+    return s == "-0" ? "0" : s;
+}
+
+void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSettings& onView) {
+    const bool trainOfFour = HasTrainOfFour(onView.tag);
+    const double s = onView.logscale ? 75.0 : 1.5;
+    for (const HeldRun& h : held) {
+        const TRun& run = h.run;
+        if (run.rows.size() < static_cast<std::size_t>(kTableRows)) {
+            continue;
+        }
+        const LinePattern pattern = PatternOf(h.label);
+        const auto curve = [&](auto height) {
+            std::vector<Point> points;
+            for (int j = 0; j <= 400; ++j) {
+                const double y = 220 - height(j * kRowsPerColumn);
+                points.push_back(Point{41 + j, RoundPixel(y), 41.0 + j, y});
+            }
+            return points;
+        };
+        std::vector<std::pair<std::vector<Point>, Colour>> curves;
+        curves.push_back({curve([&](int r) { return 10 * run.rows[r][0]; }), kBlue});
+        curves.push_back({curve([&](int r) { return 10 * run.rows[r][1]; }), kGreen});
+        if (run.effectOn) {
+            curves.push_back({curve([&](int r) { return 10 * run.rows[r][2]; }), kMaroon});
+        }
+        if (trainOfFour && HasTrainOfFour(run.tag)) {
+            curves.push_back({curve([&](int r) {
+                                  return static_cast<double>(
+                                      ScaledResponse(ResponseOf(run, r), onView.logscale) * s);
+                              }),
+                              kMagenta});
+        }
+        for (const auto& [points, colour] : curves) {
+            canvas.DrawPolyline(points, colour, 1, pattern);
+        }
+        // The label at the curves' ends, right of the last point of each.
+        for (const auto& [points, colour] : curves) {
+            const Point& end = points.back();
+            if (end.fineY > 50 && end.fineY < 225) {
+                canvas.SetFontColour(colour);
+                canvas.TextOut(end.x + 2, static_cast<int>(std::lround(end.fineY)) - 6,
+                               std::string(1, h.label));
+            }
+        }
+    }
+}
+
+void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top) {
+    int y = static_cast<int>(top);
+    for (const HeldRun& h : held) {
+        const int middle = y + 7;
+        canvas.DrawPolyline({Point{40, middle}, Point{80, middle}}, kBlack, 1, PatternOf(h.label));
+        canvas.SetFontColour(kBlack);
+        std::string line = std::string(1, h.label) + "  ";
+        if (const char* set = DataSetName(h.run.tag)) {
+            line += set;
+        }
+        if (const char* protocol = ProtocolLine(h.run.protocol)) {
+            line += std::string("  ") + protocol;
+        }
+        canvas.TextOut(90, y, line);
+        y += static_cast<int>(kLegendLineHeight);
+    }
+}
+
+std::string DosingCaption(const TRun& run) {
+    if (run.protocol == kConstantConcentration) {
+        return "Constant concentration: target " + ShortNumber(run.dosing.targetMgPerL, 3) +
+               " mg/l";
+    }
+    if (run.protocol == kCustomProtocol) {
+        std::string caption = "Custom:";
+        for (std::size_t i = 0; i < run.dosing.changes.size(); ++i) {
+            const DoseChange& c = run.dosing.changes[i];
+            caption += (i == 0 ? " " : "; ") + ShortNumber(c.minute, 1) + " min " +
+                       ShortNumber(c.BolusMgPerKg(), 3) + " mg/kg, " +
+                       ShortNumber(c.RateMgPerKgPerHour(), 3) + " mg/kg/h";
+        }
+        return caption;
+    }
+    const char* line = ProtocolLine(run.protocol);
+    return line != nullptr ? line : "";
+}
+
+void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<HeldRun>& held,
+                     double top) {
+    const int t = static_cast<int>(top);
+    const int base = t + 78;  // the zero rate; the boluses point up at it from below
+    const int scaleHeight = 52;
+    // The rate scale: up to 1 mg/kg/h, or the highest rate shown.
+    double highest = 1.0;
+    const auto each = [&](auto&& f) {
+        if (current != nullptr) {
+            f(*current, LinePattern::Solid, kBlack);
+        }
+        for (const HeldRun& h : held) {
+            f(h.run, PatternOf(h.label), kGrey);
+        }
+    };
+    each([&](const TRun& run, LinePattern, Colour) {
+        for (const DoseChange& c : run.dosing.changes) {
+            highest = std::max(highest, c.RateMgPerKgPerHour());
+        }
+    });
+    const auto rateY = [&](double rate) { return base - rate / highest * scaleHeight; };
+
+    canvas.SetFontColour(kBlack);
+    std::string caption = "Doses (mg/kg), rate (mg/kg/h)";
+    if (current != nullptr) {
+        caption += ": " + DosingCaption(*current);
+    }
+    constexpr std::size_t kWidest = (kWidth - 40) / 7;  // characters to the picture's edge
+    if (caption.size() > kWidest) {
+        caption = caption.substr(0, kWidest - 3) + "...";
+    }
+    canvas.TextOut(40, t + 4, caption);
+    // The time axis and the rate scale.
+    canvas.DrawLine(40, base, 440, base, kBlack, 1);
+    for (int m = 0; m <= 120; m += 10) {
+        const int x = 40 + RoundPixel(m * 10 / 3.0L);
+        canvas.DrawLine(x, base, x, base + 3, kBlack, 1);
+    }
+    canvas.DrawLine(440, base, 440, base - scaleHeight, kBlack, 1);
+    canvas.TextOut(446, base - scaleHeight - 6, ShortNumber(highest, 2) + " mg/kg/h");
+    canvas.TextOut(446, base - 6, "0");
+
+    each([&](const TRun& run, LinePattern pattern, Colour colour) {
+        // The rate as steps from change to change, to minute 120.
+        std::vector<Point> steps;
+        double rate = 0;
+        const auto add = [&](double minute, double r) {
+            const double x = MinuteX(minute);
+            const double y = rateY(r);
+            steps.push_back(Point{RoundPixel(x), RoundPixel(y), x, y});
+        };
+        add(0, 0);
+        for (const DoseChange& c : run.dosing.changes) {
+            add(c.minute, rate);
+            rate = c.RateMgPerKgPerHour();
+            add(c.minute, rate);
+        }
+        add(120, rate);
+        canvas.DrawPolyline(steps, colour, pattern == LinePattern::Solid ? 2 : 1, pattern);
+        // Each bolus as a mark with its size.
+        for (const DoseChange& c : run.dosing.changes) {
+            if (c.bolusMg <= 0) {
+                continue;
+            }
+            const double x = MinuteX(c.minute);
+            const int px = RoundPixel(x);
+            const auto at = [&](int dx, int dy) {
+                return Point{px + dx, base + dy, x + dx, static_cast<double>(base + dy)};
+            };
+            canvas.DrawPolyline({at(0, 24), at(0, 2)}, colour, 2, pattern);
+            canvas.DrawPolyline({at(-3, 6), at(0, 2), at(3, 6)}, colour, 1, LinePattern::Solid);
+            if (pattern == LinePattern::Solid) {
+                canvas.SetFontColour(colour);
+                canvas.TextOut(px + 4, base + 10, ShortNumber(c.BolusMgPerKg(), 3));
+            }
+        }
+    });
+}
+
+void DrawCursor(Canvas& canvas, int minute, bool strip) {
+    const double x = MinuteX(minute);
+    const int px = RoundPixel(x);
+    canvas.DrawPolyline({Point{px, 60, x, 60.0}, Point{px, 222, x, 222.0}}, kGrey, 1,
+                        LinePattern::Solid);
+    if (strip) {
+        const double top = StripTop() + 22;
+        const double bottom = StripTop() + 104;
+        canvas.DrawPolyline(
+            {Point{px, RoundPixel(top), x, top}, Point{px, RoundPixel(bottom), x, bottom}}, kGrey,
+            1, LinePattern::Solid);
+    }
+}
+
+std::string ReadOutLine(const TRun& run, int minute) {
+    minute = std::clamp(minute, 0, 120);
+    if (run.rows.size() < static_cast<std::size_t>(kTableRows)) {
+        return "";
+    }
+    const auto& row = run.rows[10 * minute];
+    std::string line = "plasma " + ShortNumber(row[0], 3) + ", deep " + ShortNumber(row[1], 3);
+    if (run.effectOn) {
+        line += ", effect " + ShortNumber(row[2], 3);
+    }
+    line += " mg/l";
+    if (HasTrainOfFour(run.tag)) {
+        line += "; TOF " + ShortNumber(ResponseOf(run, 10 * minute), 1) + " %";
+    }
+    line += "; rate " + ShortNumber(RateAt(run.dosing, minute), 3) + " mg/kg/h";
+    return line;
+}

@@ -1,0 +1,60 @@
+// What the fitted view draws beyond the picture: held runs over the plot, the strip of doses
+// and rates under it, a legend line per held run and the cursor. Everything is in the
+// picture's coordinates and shares its time axis (minute m at x = 40 + m * 10 / 3); the strip
+// and the legend lie below the picture's 400 rows.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "display/Canvas.h"
+#include "display/Plot.h"
+#include "protocols/Run.h"
+
+// A run kept on the plot beside the current one, labelled A, B or C.
+struct HeldRun {
+    char label = 'A';
+    TRun run;
+};
+
+// A dashed, B dotted, C dash-dot.
+plot::LinePattern PatternOf(char label);
+
+// The x of a minute on the picture's time axis.
+double MinuteX(double minute);
+
+inline constexpr double kStripHeight = 110;
+inline constexpr double kLegendLineHeight = 15;
+
+// The height of the whole view: the picture, the strip when shown, a legend line per held run.
+double ViewHeight(bool strip, std::size_t heldRuns);
+// Where the strip and the held runs' legend begin.
+double StripTop();
+double HeldLegendTop(bool strip);
+
+// The held runs' curves over the plot on view, in the plot's colours, thinner, each in its
+// pattern, with its label at the curves' ends. The train-of-four curve only where the plot on
+// view has its scale.
+void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
+                  const PlotSettings& onView);
+// One line per held run: its pattern, label, data set and protocol.
+void DrawHeldLegend(plot::Canvas& canvas, const std::vector<HeldRun>& held, double top);
+// Boluses as marks with their size in mg/kg and the infusion rate in mg/kg/h as steps, for
+// the current run (solid) and the held runs (in their patterns), under a caption that names
+// the current run's schedule or target.
+void DrawDosingStrip(plot::Canvas& canvas, const TRun* current, const std::vector<HeldRun>& held,
+                     double top);
+// A vertical line at the minute through the data area and the strip.
+void DrawCursor(plot::Canvas& canvas, int minute, bool strip);
+
+// The caption of a run's dosing: its protocol line, a custom protocol's changes, or the target
+// of constant concentration.
+std::string DosingCaption(const TRun& run);
+
+// The values of a run at a whole minute, for the read-out: plasma, deep, effect (when
+// modelled), the train-of-four response (when the set has it) and the rate.
+std::string ReadOutLine(const TRun& run, int minute);
+
+// A number with at most the given decimals, trailing zeros dropped ("0.6", "1", "0.125").
+std::string ShortNumber(double value, int decimals);
