@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -33,6 +35,7 @@
 #include "model/TrainOfFour.h"
 #include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/CustomProtocol.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
@@ -670,6 +673,124 @@ TEST_F(ExportPdfTest, AFolderThatCannotBeWrittenGoesToTheErrorReport) {
     script.ExpectError("plot.pdf");
     Child<QAction>("ExportPdf1")->trigger();
     EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(DisplayWindowTest, HeldRunsStayThroughNewRunsSetChangesAndClosing) {
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    LoadDataSet(kMarathe);
+    RunPreset(kInfusionPresets[0]);
+    Child<QAction>("Hold")->trigger();
+    form.Close2Click();
+    LoadDataSet(kAlternateHull);
+    RunTwoDoses();
+    ASSERT_EQ(form.HeldRuns().size(), 2u);
+    EXPECT_EQ(form.HeldRuns()[0].label, 'A');
+    EXPECT_EQ(form.HeldRuns()[0].run.tag, kDefaultHull);
+    EXPECT_EQ(form.HeldRuns()[0].run.protocol, kSingleDose);
+    EXPECT_EQ(form.HeldRuns()[1].label, 'B');
+    EXPECT_EQ(form.HeldRuns()[1].run.tag, kMarathe);
+    EXPECT_TRUE(form.HeldRuns()[1].run.effectOn);
+    EXPECT_EQ(form.CurrentRun()->protocol, kTwoDoses);
+
+    // A third, then a fourth takes the place of the oldest.
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kInfusionPresets[4]);
+    Child<QAction>("Hold")->trigger();
+    ASSERT_EQ(form.HeldRuns().size(), 3u);
+    EXPECT_EQ(form.HeldRuns()[0].run.protocol, kBolus06Infusion);  // A, held last
+    EXPECT_EQ(form.HeldRuns()[1].run.protocol, kBolus02Infusion);
+    EXPECT_EQ(form.HeldRuns()[2].run.protocol, kTwoDoses);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();  // now B is the oldest
+    EXPECT_EQ(form.HeldRuns()[1].run.protocol, kSingleDose);
+
+    Child<QAction>("ClearHeld")->trigger();
+    EXPECT_TRUE(form.HeldRuns().empty());
+    EXPECT_EQ(Child<QAction>("Hold")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_EQ(Child<QAction>("ClearHeld")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+}
+
+TEST_F(DisplayWindowTest, CompareRunsTheScheduleOnTheThreeSetsAndChangesNothingElse) {
+    TProtocolSchedule schedule{};
+    schedule[0] = {true, 0.4 * 70, 0.2 * 70};
+    schedule[45] = {true, 0.2 * 70, 0};
+    RunCustomProtocol(schedule);
+    Child<QAction>("Hold")->trigger();
+    dose = 12;  // whatever the model state holds stays so
+    inf_rate = 3;
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    const TResultSeries* result = ResultSeries.get();
+    const TRun onView = *form.CurrentRun();
+
+    Child<QAction>("Compare")->trigger();  // the scripted platform fails on any question
+
+    EXPECT_EQ(before, TakeProgramStateSnapshot());
+    EXPECT_EQ(result, ResultSeries.get());
+    EXPECT_EQ(form.CurrentRun()->rows, onView.rows);
+    ASSERT_EQ(form.HeldRuns().size(), 3u);
+    const uint8_t sets[] = {kDefaultHull, kAlternateHull, kMarathe};
+    for (int i = 0; i < 3; ++i) {
+        const TRun& held = form.HeldRuns()[i].run;
+        EXPECT_EQ(form.HeldRuns()[i].label, 'A' + i);
+        EXPECT_EQ(held.tag, sets[i]);
+        EXPECT_EQ(held.protocol, kCustomProtocol);
+        EXPECT_EQ(held.dosing, onView.dosing);
+    }
+    // The same schedule on the set of the run on view gives the same run.
+    EXPECT_EQ(form.HeldRuns()[0].run.rows, onView.rows);
+    EXPECT_NE(form.HeldRuns()[2].run.rows, onView.rows);
+    EXPECT_TRUE(form.HeldRuns()[2].run.effectOn);
+}
+
+TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    form.showNormal();
+    form.resize(1000, 700);
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    EXPECT_EQ(image->focusPolicy(), Qt::StrongFocus);
+    image->setFocus();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(image, &event);
+        EXPECT_TRUE(event.isAccepted());
+    };
+    press(Qt::Key_Right);
+    EXPECT_EQ(form.Cursor(), 1);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(form.Cursor(), 11);
+    press(Qt::Key_Left);
+    EXPECT_EQ(form.Cursor(), 10);
+    for (int i = 0; i < 20; ++i) {
+        press(Qt::Key_Right, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(form.Cursor(), 120);
+    press(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form.Cursor(), 110);
+
+    const QString readOut = form.ReadOut();
+    EXPECT_TRUE(readOut.startsWith("Minute 110\nCurrent: plasma ")) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains("\nA: plasma ")) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains("TOF ")) << readOut.toStdString();
+    auto* label = Child<QLabel>("ReadOut");
+    EXPECT_EQ(label->text(), readOut);
+    EXPECT_FALSE(label->accessibleName().isEmpty());
+
+    // The mouse over the plot places it at the minute under it.
+    form.MoveCursor(-1);
+    const QSizeF view(image->width(), image->height());
+    const double height = ViewHeight(true, 1);
+    const double scale = std::min(view.width() / 600, view.height() / height);
+    const double left = (view.width() - 600 * scale) / 2;
+    const QPointF at(left + (40 + 30 * 10 / 3.0) * scale, view.height() / 3);
+    QMouseEvent move(QEvent::MouseMove, at, image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    EXPECT_EQ(form.Cursor(), 30);
 }
 
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when
