@@ -89,4 +89,56 @@ void BM_ResizeFittedPlot(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeFittedPlot)->Unit(benchmark::kMillisecond);
 
+// The Display window of a teacher comparing: three held runs and the doses strip under the
+// plot, maximised at 1920 x 1080. A full redraw should take under 40 ms, a cursor move, which
+// draws only the cursor over the plot kept, under 4 ms.
+TForm2& ComparingWindow() {
+    TForm2& window = BenchDisplayWindow();
+    LoadDataSet(kDefaultHull);
+    SetResultDisplay(&window);
+    RunPreset(kSingleDosePreset);
+    window.CompareClick();
+    RunPreset(kInfusionPresets[2]);
+    SetResultDisplay(nullptr);
+    window.FitToWindowClick();
+    window.showNormal();
+    window.resize(1920, 1080);
+    window.layout()->activate();
+    return window;
+}
+
+void BM_RedrawWithHeldRunsAndStrip(benchmark::State& state) {
+    TForm2& window = ComparingWindow();
+    auto* image = window.findChild<QWidget*>("Image1");
+    QImage screen(image->size(), QImage::Format_RGB32);
+    bool smaller = false;
+    for (auto _ : state) {
+        smaller = !smaller;
+        window.resize(smaller ? QSize(1919, 1079) : QSize(1920, 1080));
+        window.layout()->activate();
+        image->render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    window.ClearHeldClick();
+    window.hide();
+}
+BENCHMARK(BM_RedrawWithHeldRunsAndStrip)->Unit(benchmark::kMillisecond);
+
+void BM_CursorMove(benchmark::State& state) {
+    TForm2& window = ComparingWindow();
+    auto* image = window.findChild<QWidget*>("Image1");
+    QImage screen(image->size(), QImage::Format_RGB32);
+    image->render(&screen);  // the plot drawn once and kept
+    int minute = 0;
+    for (auto _ : state) {
+        minute = (minute + 1) % 121;
+        window.MoveCursor(minute);
+        image->render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    window.ClearHeldClick();
+    window.hide();
+}
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond);
+
 }  // namespace
