@@ -53,7 +53,11 @@ struct ViewLayers {
     bool strip = true;            // the doses and rates under the plot
     int cursor = -1;              // the cursor's minute, or none
 
-    bool RunPlot() const { return current.has_value(); }
+    std::optional<TRun> preview;     // a run shown but not handed over
+    plot::Recording previewDrawing;  // its plot
+
+    const TRun* Shown() const { return preview ? &*preview : current ? &*current : nullptr; }
+    bool RunPlot() const { return Shown() != nullptr; }
     bool StripShown() const { return strip && RunPlot(); }
     std::size_t HeldShown() const { return RunPlot() ? held.size() : 0; }
     double Height() const { return ViewHeight(StripShown(), HeldShown()); }
@@ -121,13 +125,17 @@ class TImage : public QWidget {
             layers.fillRect(rect(), palette().window());
             VectorCanvas canvas(layers, ViewRect(), layers_.Height());
             canvas.Clear();
-            drawing_.Replay(canvas);
+            (layers_.preview ? layers_.previewDrawing : drawing_).Replay(canvas);
             if (layers_.RunPlot()) {
                 DrawHeldRuns(canvas, layers_.held, layers_.onView);
                 if (layers_.StripShown()) {
-                    DrawDosingStrip(canvas, &*layers_.current, layers_.held, StripTop());
+                    DrawDosingStrip(canvas, layers_.Shown(), layers_.held, StripTop());
                 }
                 DrawHeldLegend(canvas, layers_.held, HeldLegendTop(layers_.StripShown()));
+            }
+            if (layers_.preview) {
+                canvas.SetFontColour(plot::kRed);
+                canvas.TextOut(440, 24, "Preview - press Run");
             }
         }
         painter.drawPixmap(0, 0, cache_);
@@ -366,6 +374,8 @@ void TForm2::Init() {
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
     ui_->drawing.Clear();
     ui_->layers.current.reset();
+    ui_->layers.preview.reset();
+    ui_->layers.previewDrawing.Clear();
     ui_->dosing = {};
     plotOnView.Tag = dataset;
     if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
@@ -441,6 +451,33 @@ void TForm2::PictureChanged() {
     ui_->Image1->Changed();
 }
 
+void TForm2::ShowPreview(TRun run) {
+    ViewLayers& layers = ui_->layers;
+    const PlotSettings settings{run.tag, run.logscale, run.effectOn};
+    layers.previewDrawing.Clear();
+    DrawPlotAxes(layers.previewDrawing, run.protocol, settings);
+    auto table = std::make_unique<TResultTable>();
+    for (int r = 0; r < kTableRows && r < static_cast<int>(run.rows.size()); ++r) {
+        (*table)[r] = {r / 10.0, run.rows[r][0], run.rows[r][1], run.rows[r][2]};
+    }
+    DrawPlotCurves(layers.previewDrawing, *table, settings);
+    layers.preview = std::move(run);
+    if (ActualSize()) {
+        FitToWindowClick();  // a preview is drawn in the fitted view only
+    }
+    PictureChanged();
+}
+
+void TForm2::EndPreview() {
+    ui_->layers.preview.reset();
+    ui_->layers.previewDrawing.Clear();
+    PictureChanged();
+}
+
+const TRun* TForm2::PreviewRun() const {
+    return ui_->layers.preview ? &*ui_->layers.preview : nullptr;
+}
+
 void TForm2::TakeDosing(const RunDosing& dosing) {
     ui_->dosing = dosing;
 }
@@ -482,7 +519,8 @@ void TForm2::UpdateReadOut() {
         return;
     }
     QString text = QStringLiteral("Minute %1").arg(layers.cursor);
-    text += "\nCurrent: " + QString::fromStdString(ReadOutLine(*layers.current, layers.cursor));
+    text += (layers.preview ? "\nPreview: " : "\nCurrent: ") +
+            QString::fromStdString(ReadOutLine(*layers.Shown(), layers.cursor));
     for (const HeldRun& h : layers.held) {
         text += QStringLiteral("\n%1: ").arg(QChar(h.label)) +
                 QString::fromStdString(ReadOutLine(h.run, layers.cursor));

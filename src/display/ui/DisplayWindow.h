@@ -52,6 +52,12 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void MoveCursor(int minute);
     // Holds a run as A, B or C: the first free label, or the place of the oldest.
     void Hold(TRun run);
+    // Shows a run in the fitted view without handing it over, marked "Preview - press Run":
+    // the picture, the files, Copy, Print, Hold and the endpoints keep the run on view. The
+    // next run handed over, or EndPreview, ends it.
+    void ShowPreview(TRun run);
+    void EndPreview();
+    const TRun* PreviewRun() const;
 
     // The plot on view (held in plotOnView, which the data files and the train-of-four
     // response read): its protocol id, its data set and the name proposed to Save As.

@@ -793,6 +793,42 @@ TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
     EXPECT_EQ(form.Cursor(), 30);
 }
 
+TEST_F(DisplayWindowTest, APreviewIsShownButNotHandedOver) {
+    RunPreset(kSingleDosePreset);
+    form.showNormal();
+    form.resize(900, 700);
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    const QImage picture = form.Picture();
+    const QImage before = Rendered(*image, 1);
+    const ProgramStateSnapshot state = TakeProgramStateSnapshot();
+
+    SetResultDisplay(&display);
+    RunPreset(kInfusionPresets[3]);
+    SetResultDisplay(&form);
+    TRun preview = MakeRun(kBolus05Infusion, *display.handed[0].table, kDefaultHull, false, false,
+                           display.dosings[0]);
+    RestoreModelState(state);
+    form.ShowPreview(preview);
+    EXPECT_NE(form.PreviewRun(), nullptr);
+    EXPECT_NE(Rendered(*image, 1), before);
+    EXPECT_EQ(form.Picture(), picture);
+    EXPECT_EQ(form.CurrentRun()->protocol, kSingleDose);
+    EXPECT_EQ(plotOnView.protocol, kSingleDose);
+    Child<QAction>("Hold")->trigger();  // holds the run handed over, not the preview
+    ASSERT_EQ(form.HeldRuns().size(), 1u);
+    EXPECT_EQ(form.HeldRuns()[0].run.protocol, kSingleDose);
+    Child<QAction>("ClearHeld")->trigger();
+
+    form.EndPreview();
+    EXPECT_EQ(form.PreviewRun(), nullptr);
+    EXPECT_EQ(Rendered(*image, 1), before);
+    // A run handed over ends a preview too.
+    form.ShowPreview(preview);
+    RunPreset(kSingleDosePreset);
+    EXPECT_EQ(form.PreviewRun(), nullptr);
+}
+
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when
 // TENAVEX_SCREENSHOTS names a folder.
 TEST_F(DisplayWindowTest, Screenshots) {
