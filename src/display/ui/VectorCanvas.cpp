@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/SafeColours.h"
 #include "display/ui/PlotCanvas.h"
 
 namespace {
@@ -176,8 +177,13 @@ void VectorCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing,
-                 double pictureHeight) {
+                 double pictureHeight, bool safeColours) {
     VectorCanvas canvas(painter, target, pictureHeight);
     canvas.Clear();
-    drawing.Replay(canvas);
+    if (safeColours) {
+        plot::SafeColourCanvas safe(canvas);
+        drawing.Replay(safe);
+    } else {
+        drawing.Replay(canvas);
+    }
 }

@@ -42,6 +42,7 @@ class VectorCanvas : public plot::Canvas {
     QFont font_;
 };
 
-// The plot's calls drawn white-backed into target.
+// The plot's calls drawn white-backed into target; with safeColours in the colour-blind-safe
+// colours and widths (display/SafeColours.h), the drawing itself left as it is.
 void DrawVectors(QPainter& painter, const QRectF& target, const plot::Recording& drawing,
-                 double pictureHeight = plot::kHeight);
+                 double pictureHeight = plot::kHeight, bool safeColours = false);

@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/Plot.h"
+#include "display/SafeColours.h"
 #include "display/ui/PlotCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
@@ -59,11 +62,15 @@ class VectorCanvasTest : public ProgramStateTest {
         drawing.Replay(exact);
     }
     // The vector rendering at a whole scale.
-    QImage Vectors(int scale) const {
+    QImage Vectors(int scale, bool safeColours = false) const {
+        return Render(drawing, scale, safeColours);
+    }
+    static QImage Render(const Recording& calls, int scale, bool safeColours) {
         QImage image(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        DrawVectors(painter, QRectF(0, 0, kWidth * scale, kHeight * scale), drawing);
+        DrawVectors(painter, QRectF(0, 0, kWidth * scale, kHeight * scale), calls, kHeight,
+                    safeColours);
         return image;
     }
 
@@ -202,3 +209,81 @@ TEST_F(VectorCanvasTest, HugeAndNotANumberPointsAreCutNotDrawnWild) {
 }
 
 }  // namespace
+
+TEST_F(VectorCanvasTest, SafeColoursDrawEveryCurveAndReferenceLineInItsReplacementWider) {
+    constexpr int scale = 4;
+    const QImage image = Vectors(scale, true);
+    int checked = 0;
+    std::set<QRgb> found;
+    for (int x = 45; x < 440; x += 10) {
+        for (int y = 60; y < 222; ++y) {
+            const QRgb c = exact.Image().pixel(x, y);
+            if (c == kWhite || c == kBlack || !Alone(exact.Image(), x, y, c)) {
+                continue;
+            }
+            ++checked;
+            found.insert(c);
+            EXPECT_TRUE(ColourNear(image, x * scale, y * scale, 2 * scale, SafeColour(c)))
+                << "colour " << std::hex << c << " at " << std::dec << x << ", " << y;
+            EXPECT_FALSE(ColourNear(image, x * scale, y * scale, 2 * scale, c))
+                << "colour " << std::hex << c << " at " << std::dec << x << ", " << y;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // Each colour where it runs alone (deep, beside the effect site here, is met in the legend).
+    EXPECT_EQ(found, (std::set<QRgb>{kBlue, kMagenta, kMaroon, kRed, kOlive}));
+
+    // Every legend line and the reference lines, 2 pixels of the picture, are 3 wide in their
+    // replacements; the plain rendering keeps colour and width.
+    const QImage plain = Vectors(scale);
+    const auto thickness = [](const QImage& im, int x, int y, QRgb colour) {
+        int rows = 0;
+        for (int dy = -4 * scale; dy <= 4 * scale; ++dy) {
+            rows += Near(im.pixel(x, y + dy), colour, 10) ? 1 : 0;
+        }
+        return rows;
+    };
+    const struct {
+        int x, y;
+        QRgb colour;
+    } lines[] = {{70, 320, kBlue}, {70, 340, kGreen},  {70, 360, kMaroon}, {270, 360, kMagenta},
+                 {270, 320, kRed}, {270, 340, kOlive}, {435, 164, kRed},   {435, 207, kOlive}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(std::to_string(line.x) + ", " + std::to_string(line.y));
+        EXPECT_EQ(thickness(plain, line.x * scale, line.y * scale, line.colour), 2 * scale);
+        EXPECT_EQ(thickness(image, line.x * scale, line.y * scale, SafeColour(line.colour)),
+                  3 * scale);
+    }
+
+    // The drawing keeps the plot's colours: the exact picture drawn from it again is as it was.
+    TPlotCanvas again;
+    again.NewPicture(kWidth, kHeight);
+    drawing.Replay(again);
+    EXPECT_EQ(again.Image(), exact.Image());
+}
+
+TEST_F(VectorCanvasTest, SafeColoursKeepAHeldRunsDashesWhereTheyWere) {
+    constexpr int scale = 2;
+    for (LinePattern pattern : {LinePattern::Dash, LinePattern::Dot, LinePattern::DashDot}) {
+        Recording held;
+        held.DrawPolyline({Point{40, 100}, Point{240, 100, 240, 100.0}, Point{440, 100}}, kBlue, 1,
+                          pattern);
+        const QImage plain = Render(held, scale, false);
+        const QImage safe = Render(held, scale, true);
+        // Along a row both lines cover, the inked stretches match but for antialiased ends;
+        // the line of odd width lies half a pixel of the picture further right and down, as
+        // the exact picture draws it.
+        int inked = 0;
+        int differing = 0;
+        for (int x = 40 * scale; x < 440 * scale; ++x) {
+            const bool a = !Near(plain.pixel(x, 100 * scale), kWhite, 100);
+            const bool b = !Near(safe.pixel(x - scale / 2, 100 * scale), kWhite, 100);
+            inked += a ? 1 : 0;
+            differing += a != b ? 1 : 0;
+        }
+        SCOPED_TRACE(static_cast<int>(pattern));
+        EXPECT_GT(inked, 40 * scale);
+        EXPECT_LT(inked, 360 * scale);  // a pattern, not a solid line
+        EXPECT_LT(differing, inked / 10);
+    }
+}
