@@ -172,7 +172,7 @@ void RunConstantConcentration(double target) {
     // every minute.
     RunDosing dosing;
     dosing.targetMgPerL = target;
-    for (int m = 0; m < 120; ++m) {
+    for (int m = 0; m <= 120; ++m) {
         dosing.changes.push_back({static_cast<double>(m), m == 0 ? target * v1 : 0, (*rates)[m]});
     }
     ResultSeries = std::move(series);

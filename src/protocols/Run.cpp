@@ -5,11 +5,16 @@
 #include "model/ModelState.h"
 #include "protocols/ResultSet.h"
 
+RunConstants CurrentConstants() {
+    return {v1, v2, v3, k12, k21, k10, k20, k1e, ke0};
+}
+
 TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logscale,
              RunDosing dosing) {
     TRun run;
     run.protocol = protocol;
     run.tag = tag;
+    run.constants = CurrentConstants();
     run.effectOn = effectOn;
     run.logscale = logscale;
     run.dosing = std::move(dosing);

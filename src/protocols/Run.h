@@ -32,9 +32,20 @@ struct RunDosing {
     bool operator==(const RunDosing&) const = default;
 };
 
+// The nine constants of the compartment model a run was made with, in the order of the
+// constants editor's rows: v1, v2, v3 (l), k12, k21, k10, k20, k1e, ke0 (/min).
+struct RunConstants {
+    double v1 = 0, v2 = 0, v3 = 0, k12 = 0, k21 = 0, k10 = 0, k20 = 0, k1e = 0, ke0 = 0;
+
+    bool operator==(const RunConstants&) const = default;
+};
+// The model state's constants now.
+RunConstants CurrentConstants();
+
 struct TRun {
     uint8_t protocol = 0;
     int32_t tag = 0;  // the data set the plot was drawn for
+    RunConstants constants;
     bool effectOn = false;
     bool logscale = false;
     RunDosing dosing;
@@ -42,7 +53,8 @@ struct TRun {
     std::vector<std::array<double, 3>> rows;
 };
 
-// The run of a table as drawn with the given data set and flags.
+// The run of a table as drawn with the given data set and flags, with the model state's
+// constants.
 TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logscale,
              RunDosing dosing);
 

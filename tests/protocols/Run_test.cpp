@@ -64,7 +64,7 @@ TEST_F(RunDosingTest, ConstantConcentrationStartsWithItsLoadingBolusAndChangesEv
     ASSERT_EQ(display.dosings.size(), 1u);
     const RunDosing& dosing = display.dosings[0];
     EXPECT_EQ(dosing.targetMgPerL, 3);
-    ASSERT_EQ(dosing.changes.size(), 120u);
+    ASSERT_EQ(dosing.changes.size(), 121u);  // minute 120's rate too, as the data files list it
     EXPECT_EQ(dosing.changes[0].bolusMg, 3 * v1);
     double total = 3 * v1;
     for (int m = 0; m < 120; ++m) {

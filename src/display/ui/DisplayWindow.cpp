@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +30,9 @@
 #include "display/Layers.h"
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
+#include "display/RunCsv.h"
 #include "display/SaveAs.h"
+#include "display/ui/Handout.h"
 #include "display/ui/PictureFile.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PlotPdf.h"
@@ -37,6 +41,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
+#include "platform/SafeSave.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/ResultSet.h"
@@ -62,6 +67,22 @@ struct ViewLayers {
     std::size_t HeldShown() const { return RunPlot() ? held.size() : 0; }
     double Height() const { return ViewHeight(StripShown(), HeldShown()); }
 };
+
+// The fitted view without the cursor: the plot (or the preview) and its layers.
+void DrawView(plot::Canvas& canvas, const plot::Recording& drawing, const ViewLayers& layers) {
+    (layers.preview ? layers.previewDrawing : drawing).Replay(canvas);
+    if (layers.RunPlot()) {
+        DrawHeldRuns(canvas, layers.held, layers.onView);
+        if (layers.StripShown()) {
+            DrawDosingStrip(canvas, layers.Shown(), layers.held, StripTop());
+        }
+        DrawHeldLegend(canvas, layers.held, HeldLegendTop(layers.StripShown()));
+    }
+    if (layers.preview) {
+        canvas.SetFontColour(plot::kRed);
+        canvas.TextOut(440, 24, "Preview - press Run");
+    }
+}
 
 // The plot as the window shows it. Fitted (the default) it fills the widget, keeping its
 // shape, drawn as vectors at the screen's resolution from the calls that made the picture,
@@ -125,18 +146,7 @@ class TImage : public QWidget {
             layers.fillRect(rect(), palette().window());
             VectorCanvas canvas(layers, ViewRect(), layers_.Height());
             canvas.Clear();
-            (layers_.preview ? layers_.previewDrawing : drawing_).Replay(canvas);
-            if (layers_.RunPlot()) {
-                DrawHeldRuns(canvas, layers_.held, layers_.onView);
-                if (layers_.StripShown()) {
-                    DrawDosingStrip(canvas, layers_.Shown(), layers_.held, StripTop());
-                }
-                DrawHeldLegend(canvas, layers_.held, HeldLegendTop(layers_.StripShown()));
-            }
-            if (layers_.preview) {
-                canvas.SetFontColour(plot::kRed);
-                canvas.TextOut(440, 24, "Preview - press Run");
-            }
+            DrawView(canvas, drawing_, layers_);
         }
         painter.drawPixmap(0, 0, cache_);
         if (layers_.RunPlot() && layers_.cursor >= 0) {
@@ -208,6 +218,8 @@ struct TForm2::Controls {
     QAction* fitToWindow = nullptr;
     QAction* actualSize = nullptr;
     QAction* doses = nullptr;
+    QAction* exportCsv = nullptr;
+    QAction* exportHandout = nullptr;
 };
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Controls>()) {
@@ -306,6 +318,10 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     item(File1, "Saveas1", "&Save as", kSaveHint, &TForm2::SaveAs1Click);
     item(File1, "ExportPdf1", "Export P&DF...", kPdfHint, &TForm2::ExportPdf1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ui_->exportCsv = item(File1, "ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV",
+                          &TForm2::ExportCsv1Click);
+    ui_->exportHandout = item(File1, "ExportHandout1", "Export &handout (PDF)...",
+                              "Write a one-page handout of the run", &TForm2::ExportHandout1Click);
     separator(File1, "Print1");
     item(File1, "Close1", "&Print", "Print image", &TForm2::Print1Click);
     separator(File1, "N1");
@@ -447,6 +463,9 @@ void TForm2::DrawAxes(uint8_t protocol) {
 
 void TForm2::PictureChanged() {
     DescribePlot();
+    // The test plot has no minutes to export and no run for a handout.
+    ui_->exportCsv->setEnabled(ui_->layers.current.has_value());
+    ui_->exportHandout->setEnabled(ui_->layers.current.has_value());
     UpdateReadOut();
     ui_->Image1->Changed();
 }
@@ -660,19 +679,100 @@ void TForm2::Copy1Click() {
     platform().ShowMessage("Graphic saved to clipboard.");
 }
 
-void TForm2::ExportPdf1Click() {
-    const FileChoice choice = platform().SaveFileDialog(
-        {"PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName()});
+namespace {
+
+// A save dialog for an export: the name proposed, ".ext" added to a name without one, and a
+// question before an existing file is replaced. Empty when the user gave up.
+std::string ExportName(const char* filter, const char* title, const std::string& proposed,
+                       const char* extension) {
+    const FileChoice choice = platform().SaveFileDialog({filter, title, proposed});
     if (!choice.ok || choice.name.empty()) {
-        return;
+        return {};
     }
-    const std::string name = WithPdfExtension(choice.name);
+    std::string name = choice.name;
+    const std::filesystem::path path(name);
+    if (!path.has_extension() && path.has_filename()) {
+        name += extension;
+    }
     std::error_code ignored;
     if (std::filesystem::exists(name, ignored) &&
         !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
+        return {};
+    }
+    return name;
+}
+
+std::string WithoutPdf(std::string name) {
+    return name.substr(0, name.size() - 4);  // the proposed names all end in ".pdf"
+}
+
+}  // namespace
+
+void TForm2::ExportPdf1Click() {
+    const std::string name =
+        ExportName("PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName(), ".pdf");
+    if (!name.empty()) {
+        WritePlotPdf(name);
+    }
+}
+
+
+std::string TForm2::CsvText() const {
+    return ui_->layers.current ? RunCsvText(*ui_->layers.current) : std::string();
+}
+
+QByteArray TForm2::HandoutBytes() const {
+    HandoutContent content;
+    content.title = DocumentName();
+    ViewLayers layers = ui_->layers;
+    layers.preview.reset();  // a handout is of the run handed over
+    DrawView(content.view, ui_->drawing, layers);
+    content.viewHeight = layers.Height();
+    content.run = CurrentRun();
+    if (content.run != nullptr) {
+        content.runs.push_back({"current", *content.run});
+    }
+    for (const HeldRun& h : ui_->layers.held) {
+        content.runs.push_back({std::string(1, h.label), h.run});
+    }
+    content.date = QDate::currentDate().toString(Qt::ISODate);
+    content.version = QCoreApplication::applicationVersion();
+    return HandoutPdf(content);
+}
+
+void TForm2::WriteCsv(const std::string& name) const {
+    SaveFileSafely(name, CsvText());
+}
+
+void TForm2::WriteHandout(const std::string& name) const {
+    const QByteArray bytes = HandoutBytes();
+    SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void TForm2::WritePlotPdf(const std::string& name) const {
+    SavePlotPdf(ui_->drawing, DocumentName(), name);
+}
+
+void TForm2::ExportCsv1Click() {
+    if (!ui_->layers.current) {
         return;
     }
-    SavePlotPdf(ui_->drawing, DocumentName(), name);
+    const std::string name = ExportName("CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
+                                        WithoutPdf(PdfName()) + ".csv", ".csv");
+    if (!name.empty()) {
+        WriteCsv(name);
+    }
+}
+
+void TForm2::ExportHandout1Click() {
+    if (!ui_->layers.current) {
+        return;
+    }
+    const std::string name = ExportName("PDF files (*.pdf)|*.pdf|All files|*.*",
+                                        "Export handout (PDF)", PdfName(), ".pdf");
+    if (!name.empty()) {
+        WriteHandout(name);
+    }
 }
 
 void TForm2::Help1Click() {

@@ -2,6 +2,7 @@
 // actual 600 x 400, with Save As, Export PDF, Print, Copy, Help, Warning and Close.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -73,6 +74,16 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // Handlers of the buttons and menu items.
     void SaveAs1Click();
     void ExportPdf1Click();
+    void ExportCsv1Click();
+    void ExportHandout1Click();
+
+    // The files of the run on view, as the File menu's exports write them (the command line
+    // writes them by name): the minutes as CSV, the handout and the plot as PDF.
+    std::string CsvText() const;
+    QByteArray HandoutBytes() const;
+    void WriteCsv(const std::string& name) const;
+    void WriteHandout(const std::string& name) const;
+    void WritePlotPdf(const std::string& name) const;
     void Print1Click();
     void Copy1Click();
     void Help1Click();

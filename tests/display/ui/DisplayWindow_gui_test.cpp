@@ -27,6 +27,7 @@
 
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
+#include "display/ui/Handout.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "display/ui/VectorCanvas.h"
@@ -35,6 +36,7 @@
 #include "model/TrainOfFour.h"
 #include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
@@ -278,13 +280,16 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
                       {"Help1", "&Help", "Show help on saving files"},
                       {"Warn", "&WARNING !!", "Show warning data"}});
     ASSERT_NE(bar[0]->menu(), nullptr);
-    expectItems(bar[0]->menu()->actions(),
-                {{"Saveas1", "&Save as", "Save image and data"},
-                 {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
-                 {"Print1", nullptr, nullptr},
-                 {"Close1", "&Print", "Print image"},
-                 {"N1", nullptr, nullptr},
-                 {"Close2", "&Close", "Exit this window"}});
+    expectItems(
+        bar[0]->menu()->actions(),
+        {{"Saveas1", "&Save as", "Save image and data"},
+         {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
+         {"ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV"},
+         {"ExportHandout1", "Export &handout (PDF)...", "Write a one-page handout of the run"},
+         {"Print1", nullptr, nullptr},
+         {"Close1", "&Print", "Print image"},
+         {"N1", nullptr, nullptr},
+         {"Close2", "&Close", "Exit this window"}});
     ASSERT_NE(bar[1]->menu(), nullptr);
     expectItems(bar[1]->menu()->actions(),
                 {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
@@ -829,6 +834,113 @@ TEST_F(DisplayWindowTest, APreviewIsShownButNotHandedOver) {
     EXPECT_EQ(form.PreviewRun(), nullptr);
 }
 
+// A CSV line read back: its fields, as any CSV reader splits them (no field here holds a
+// comma or a quote).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : line) {
+        if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+TEST_F(ExportPdfTest, CsvHasEveryMinuteAndEmptyFieldsForWhatTheRunHasNot) {
+    struct Case {
+        uint8_t set;
+        std::function<void()> run;
+        bool effect;
+        bool response;
+    };
+    const Case cases[] = {
+        {kDefaultHull, [] { RunPreset(kInfusionPresets[0]); }, false, true},
+        {kMarathe, [] { RunConstantConcentration(2); }, true, true},
+    };
+    for (const Case& c : cases) {
+        LoadDataSet(c.set);
+        c.run();
+        const std::string name = (TempDir() / "run.csv").string();
+        script.ExpectSaveDialog({"CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
+                                 form.PdfName().substr(0, form.PdfName().size() - 4) + ".csv"},
+                                {true, (TempDir() / "run").string()});
+        if (std::filesystem::exists(name)) {
+            script.ExpectConfirm(name + " already exists.\nDo you want to replace it?", true);
+        }
+        Child<QAction>("ExportCsv1")->trigger();
+        const std::string text = ReadFile(name);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2) {
+            lines.push_back(text.substr(at, end - at));
+        }
+        ASSERT_EQ(lines.size(), 122u);
+        EXPECT_EQ(lines[0],
+                  "minute,plasma_mg_per_l,deep_mg_per_l,effect_mg_per_l,response_percent,"
+                  "rate_mg_per_kg_h");
+        for (int m = 0; m <= 120; ++m) {
+            const std::vector<std::string> f = CsvFields(lines[m + 1]);
+            ASSERT_EQ(f.size(), 6u) << m;
+            EXPECT_EQ(std::stoi(f[0]), m);
+            // Each number reads back to the very value of the run.
+            EXPECT_EQ(std::stod(f[1]), ResultSeries->plasma[m]) << m;
+            EXPECT_EQ(std::stod(f[2]), ResultSeries->deep[m]) << m;
+            EXPECT_EQ(f[3].empty(), !c.effect) << m;
+            EXPECT_EQ(f[4].empty(), !c.response) << m;
+        }
+        const std::vector<std::string> first = CsvFields(lines[1]);
+        if (c.set == kDefaultHull) {
+            EXPECT_EQ(first[5], "0.6");  // 42 mg/h for 70 kg
+        } else {
+            EXPECT_EQ(std::stod(first[5]), (*RateSeries)[0] / 70);
+        }
+    }
+    // The test plot has no minutes to export.
+    NewResultSeries();
+    form.Init();
+    form.Test();
+    EXPECT_FALSE(Child<QAction>("ExportCsv1")->isEnabled());
+    EXPECT_FALSE(Child<QAction>("ExportHandout1")->isEnabled());
+}
+
+TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
+    LoadDataSet(kMarathe);
+    RunTwoDoses();
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kSingleDosePreset);
+    const std::string name = (TempDir() / "handout.pdf").string();
+    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "marathe-single.pdf"}, {true, name});
+    Child<QAction>("ExportHandout1")->trigger();
+    const std::string info = PdfInfo(name);
+    EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_NE(InfoField(info, "Page size").find("595"), std::string::npos) << info;  // A4
+    const std::string text = PdfText(name);
+    for (const char* expected :
+         {"Tenavex - Marathe - Single dose, 0.6mg/kg.", "Plot of Atracurium concentration",
+          "Parameter set: Marathe", "v1 =", "ke0 =", "Minute 0: bolus 0.6 mg/kg", "Endpoints",
+          "The author cannot take any responsibility", "Doses (mg/kg)"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(ReadFile(name).find("/Subtype /Image"), std::string::npos);
+}
+
+TEST(HandoutSchedule, ListsTwentyChangesThenHowManyMore) {
+    TRun run;
+    run.protocol = kCustomProtocol;
+    for (int m = 0; m < 25; ++m) {
+        run.dosing.changes.push_back({static_cast<double>(m), 7, 35});
+    }
+    const std::vector<std::string> lines = ScheduleLines(run);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], "Minute 0: bolus 0.1 mg/kg, infusion 0.5 mg/kg/h");
+    EXPECT_EQ(lines[20], "and 5 more");
+}
+
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when
 // TENAVEX_SCREENSHOTS names a folder.
 TEST_F(DisplayWindowTest, Screenshots) {
@@ -862,6 +974,7 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.MoveCursor(45);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
+    form.WriteHandout(std::string(folder) + "/handout.pdf");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The PDF handout of a run: one A4 portrait page with a title, the plot as the window shows it
+// (held runs and the strip of doses and rates included), the parameter set and its constants,
+// the schedule or target, the endpoints table, the clinical warning, the date and the
+// program's version. Every text is real text, so the page can be searched.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "display/Canvas.h"
+#include "display/Endpoints.h"
+#include "protocols/Run.h"
+
+struct HandoutContent {
+    QString title;
+    plot::Recording view;  // the plot with its layers, in the picture's coordinates
+    double viewHeight = plot::kHeight;
+    const TRun* run = nullptr;      // the run on view
+    std::vector<LabelledRun> runs;  // the run on view and the held runs, for the endpoints
+    QString date;                   // as printed
+    QString version;
+};
+
+QByteArray HandoutPdf(const HandoutContent& content);
+
+// The schedule of a run as the handout lists it: its first 20 changes, then "and N more"; a
+// constant-concentration run's target.
+std::vector<std::string> ScheduleLines(const TRun& run);
