@@ -1,0 +1,295 @@
+#include "display/ui/EndpointsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "platform/Platform.h"
+#include "platform/SafeSave.h"
+#include "platform/qt/Desktop.h"
+#include "platform/qt/GuardedClick.h"
+#include "platform/qt/Look.h"
+
+namespace {
+
+constexpr int kRowsShown = 4;
+constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
+constexpr const char* kCsvTitle = "Save CSV";
+constexpr const char* kCsvName = "endpoints.csv";
+
+// The table itself: read-only cells that take the focus one by one; Ctrl+C on any of them
+// copies the whole table, not the cell.
+class EndpointsTable : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+    std::function<void()> copyTable;
+
+    // Every column, and rows for the current run and three held ones.
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const int row = rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
+        return {horizontalHeader()->length() + frame,
+                horizontalHeader()->sizeHint().height() + kRowsShown * row + frame};
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy) && copyTable) {
+            GuardHandler(copyTable);
+            event->accept();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+};
+
+// A column name on two lines, broken at the space nearest its middle, so that fourteen
+// columns fit a screen; short names stay on one line.
+QString HeaderText(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    if (text.size() <= 12) {
+        return text;
+    }
+    const int middle = static_cast<int>(text.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle))) {
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return text;
+    }
+    QString broken = text;
+    broken[best] = '\n';
+    return broken;
+}
+
+// Whether a column holds a name (run, data set, protocol) rather than a number.
+bool IsNameColumn(int column) {
+    return column < 3;
+}
+
+std::string WithCsvExtension(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.has_extension() || !path.has_filename()) {
+        return name;
+    }
+    return name + ".csv";
+}
+
+}  // namespace
+
+struct TEndpointsWindow::Controls {
+    EndpointsTable* table = nullptr;
+    QLabel* notes = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    std::string text;
+    std::string csv;
+};
+
+TEndpointsWindow::TEndpointsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Controls>()) {
+    setObjectName("EndpointsWindow");
+    setWindowTitle("Endpoints");
+
+    ui_->table = new EndpointsTable(this);
+    EndpointsTable* table = ui_->table;
+    table->setObjectName("EndpointsTable");
+    table->setAccessibleName("Endpoints of each run");
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->setColumnCount(static_cast<int>(EndpointsColumns().size()));
+    QStringList headers;
+    for (const std::string& name : EndpointsColumns()) {
+        headers << HeaderText(name);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem* header = table->horizontalHeaderItem(c);
+        header->setToolTip(QString::fromStdString(EndpointsColumns()[c]));
+        header->setTextAlignment(Qt::AlignCenter);
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->copyTable = [this] { CopyClick(); };
+
+    ui_->notes = new QLabel(this);
+    ui_->notes->setObjectName("EndpointsNotes");
+    ui_->notes->setWordWrap(true);
+    ui_->notes->setTextFormat(Qt::PlainText);
+
+    QStyle* look = style();
+    ui_->copyButton =
+        NewButton("&Copy", {}, this, "CopyButton", "Copy the whole table to the clipboard as text");
+    ui_->saveButton =
+        NewButton("Save CSV...", {}, this, "SaveCsvButton", "Write the table to a CSV file");
+    ui_->closeButton = NewButton("Cl&ose", {}, this, "CloseButton", "Close this window");
+    ui_->closeButton->setIcon(look->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectGuarded(ui_->copyButton, [this] { CopyClick(); });
+    ConnectGuarded(ui_->saveButton, [this] { SaveCsvClick(); });
+    ConnectGuarded(ui_->closeButton, [this] { CloseClick(); });
+
+    // Ctrl+C wherever the focus is in the window. The table claims the key for itself while
+    // it has the focus, before the window's shortcut sees it, and copies the whole table too.
+    auto* copy = new QAction(this);
+    copy->setObjectName("CopyTable");
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    addAction(copy);
+    ConnectGuarded(copy, [this] { CopyClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ui_->copyButton);
+    buttons->addWidget(ui_->saveButton);
+    buttons->addStretch(1);
+    buttons->addWidget(ui_->closeButton);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(table, 1);
+    column->addWidget(ui_->notes);
+    column->addLayout(buttons);
+
+    setTabOrder(table, ui_->copyButton);
+    setTabOrder(ui_->copyButton, ui_->saveButton);
+    setTabOrder(ui_->saveButton, ui_->closeButton);
+    CloseOnEscape(this, [this] { CloseClick(); });
+    KeepOnScreenWhenShown(this);
+    SetRuns({});
+}
+
+TEndpointsWindow::~TEndpointsWindow() = default;
+
+void TEndpointsWindow::SetRuns(const std::vector<LabelledRun>& runs) {
+    EndpointsTable* table = ui_->table;
+    table->setRowCount(static_cast<int>(runs.size()));
+    for (int r = 0; r < static_cast<int>(runs.size()); ++r) {
+        const std::vector<std::string> fields = EndpointsFields(runs[r]);
+        for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(fields[c]));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setTextAlignment(Qt::AlignVCenter |
+                                   (IsNameColumn(c) ? Qt::AlignLeft : Qt::AlignRight));
+            table->setItem(r, c, item);
+        }
+    }
+    if (table->rowCount() > 0 && !table->currentIndex().isValid()) {
+        // A cell to start from for the keyboard, without selecting it.
+        table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                                 QItemSelectionModel::NoUpdate);
+    }
+    QStringList notes;
+    for (const std::string& line : EndpointsNotes(runs)) {
+        notes << QString::fromStdString(line);
+    }
+    ui_->notes->setText(notes.join('\n'));
+    ui_->text = EndpointsText(runs);
+    ui_->csv = EndpointsCsv(runs);
+
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    table->updateGeometry();
+    if (!isVisible()) {
+        // The whole table and the lines under it; a screen too small for it shrinks the window
+        // when it is shown, and the table scrolls.
+        const int width = sizeHint().width();
+        resize(width, std::max(heightForWidth(width), sizeHint().height()));
+    }
+}
+
+void TEndpointsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A wrapped label asks for no more height than at its widest; a narrower window makes it
+    // wrap to more lines, which the window must then make room for.
+    QLabel* notes = ui_->notes;
+    const int needed = notes->heightForWidth(notes->width());
+    if (needed > 0 && needed != notes->minimumHeight()) {
+        notes->setMinimumHeight(needed);
+    }
+}
+
+const std::string& TEndpointsWindow::Text() const {
+    return ui_->text;
+}
+
+const std::string& TEndpointsWindow::Csv() const {
+    return ui_->csv;
+}
+
+void TEndpointsWindow::CopyClick() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(ui_->text));
+}
+
+void TEndpointsWindow::SaveCsvClick() {
+    const FileChoice choice = platform().SaveFileDialog({kCsvFilter, kCsvTitle, kCsvName});
+    if (!choice.ok || choice.name.empty()) {
+        return;
+    }
+    const std::string name = WithCsvExtension(choice.name);
+    std::error_code ignored;
+    if (std::filesystem::exists(name, ignored) &&
+        !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
+        return;
+    }
+    SaveFileSafely(name, ui_->csv);
+}
+
+void TEndpointsWindow::CloseClick() {
+    close();
+}
+
+namespace {
+
+TEndpointsWindow*& Window() {
+    static TEndpointsWindow* window = nullptr;
+    return window;
+}
+
+void DeleteEndpointsWindow() {
+    delete Window();
+    Window() = nullptr;
+}
+
+}  // namespace
+
+void ShowEndpoints(const std::vector<LabelledRun>& runs) {
+    if (Window() == nullptr) {
+        Window() = new TEndpointsWindow;
+        qAddPostRoutine(DeleteEndpointsWindow);
+    }
+    TEndpointsWindow* window = Window();
+    window->SetRuns(runs);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void RefreshEndpoints(const std::vector<LabelledRun>& runs) {
+    if (Window() != nullptr && Window()->isVisible()) {
+        Window()->SetRuns(runs);
+    }
+}
+
+TEndpointsWindow* EndpointsWindow() {
+    return Window();
+}

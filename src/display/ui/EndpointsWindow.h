@@ -1,0 +1,48 @@
+// The "Endpoints" window: the endpoints table of the run on view and the held runs, one row
+// per run, with the two lines that explain it, Copy (the whole table as text), Save CSV and
+// Close.
+#pragma once
+
+#include <QWidget>
+
+class QResizeEvent;
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/Endpoints.h"
+
+class TEndpointsWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TEndpointsWindow(QWidget* parent = nullptr);
+    ~TEndpointsWindow() override;
+
+    // Fills the table with the runs, in the order given (current first, then A, B, C).
+    void SetRuns(const std::vector<LabelledRun>& runs);
+    // The table as Copy puts it on the clipboard, and as Save CSV writes it.
+    const std::string& Text() const;
+    const std::string& Csv() const;
+
+    // Handlers of the buttons. Ctrl+C anywhere in the window, whichever cell has the focus,
+    // runs CopyClick too.
+    void CopyClick();
+    void SaveCsvClick();
+    void CloseClick();
+
+  protected:
+    // The lines under the table keep the height they need at the window's width.
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct Controls;
+    std::unique_ptr<Controls> ui_;
+};
+
+// Shows the one Endpoints window (made when first needed) with the table of the runs, filled
+// again each time it is shown, and brings it to the front.
+void ShowEndpoints(const std::vector<LabelledRun>& runs);
+// Fills the window again with the runs when it is on the screen; otherwise does nothing.
+void RefreshEndpoints(const std::vector<LabelledRun>& runs);
+// The window once it has been shown, else null.
+TEndpointsWindow* EndpointsWindow();
