@@ -567,6 +567,7 @@ void TForm2::Hold(TRun run) {
         for (HeldRun& h : held) {
             if (h.label == label) {
                 h.run = std::move(run);
+                break;
             }
         }
     }
