@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "model/DataSets.h"
@@ -78,6 +79,31 @@ std::string ProgramStateTest::WriteFile(const std::string& name, const std::stri
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string BuildCacheEntry(const std::string& name) {
+    // The test programs lie in the tests/ folder of the build tree.
+    const auto program = std::filesystem::read_symlink("/proc/self/exe");
+    std::istringstream cache(ReadFile(program.parent_path().parent_path() / "CMakeCache.txt"));
+    for (std::string line; std::getline(cache, line);) {
+        const auto colon = line.find(':');
+        const auto equals = line.find('=');
+        if (colon != std::string::npos && equals != std::string::npos && colon < equals &&
+            line.compare(0, colon, name) == 0 && colon == name.size()) {
+            return line.substr(equals + 1);
+        }
+    }
+    return {};
+}
+
+std::string ProjectVersion() {
+    const std::string top =
+        ReadFile(std::filesystem::path(BuildCacheEntry("Tenavex_SOURCE_DIR")) / "CMakeLists.txt");
+    std::smatch match;
+    if (!std::regex_search(top, match, std::regex(R"(\nproject\(Tenavex VERSION ([^ )]+))"))) {
+        return {};
+    }
+    return match[1];
 }
 
 FullDisk::FullDisk(rlim_t bytes) {

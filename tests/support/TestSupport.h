@@ -95,3 +95,10 @@ std::string PdfInfo(const std::filesystem::path& pdf);
 
 // Reads a whole file as bytes.
 std::string ReadFile(const std::filesystem::path& path);
+
+// An entry of the CMake cache of the build that made the running test program ("" when it
+// has none), e.g. "Tenavex_SOURCE_DIR".
+std::string BuildCacheEntry(const std::string& name);
+// The project's version as the project() line of the top CMakeLists.txt of the source tree
+// states it ("" when that line is not found).
+std::string ProjectVersion();

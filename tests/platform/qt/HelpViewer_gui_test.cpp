@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -189,18 +190,64 @@ TEST_F(HelpViewerTest, TheProgramsOwnSearchPathIsBesideIt) {
               (QStringList{"/opt/tenavex/share/tenavex", "/opt/tenavex/bin/help"}));
 }
 
-TEST_F(HelpViewerTest, TheBuildTreeCopyIsTheShippedDocument) {
-    // The build copies help/ next to the program; the copy must not go stale.
-    const std::string cache = ReadFile(
-        fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "CMakeCache.txt");
-    const std::string key = "Tenavex_SOURCE_DIR:STATIC=";
-    const auto at = cache.find(key);
-    ASSERT_NE(at, std::string::npos) << "no source folder in the build's cache";
-    const std::string sourceDir =
-        cache.substr(at + key.size(), cache.find('\n', at) - at - key.size());
-    const std::string shipped = ReadFile(fs::path(sourceDir) / "help" / kHelpDocumentName);
+TEST_F(HelpViewerTest, TheBuildTreeCopyIsTheShippedDocumentWithTheVersion) {
+    // The build copies help/ next to the program, putting in the program's version; the copy
+    // must not go stale.
+    const std::string sourceDir = BuildCacheEntry("Tenavex_SOURCE_DIR");
+    ASSERT_FALSE(sourceDir.empty()) << "no source folder in the build's cache";
+    std::string shipped = ReadFile(fs::path(sourceDir) / "help" / kHelpDocumentName);
     ASSERT_FALSE(shipped.empty());
+    // The shipped document names no version of its own.
+    const std::string placeholder = "@PROJECT_VERSION@";
+    ASSERT_NE(shipped.find(placeholder), std::string::npos);
+    for (auto at = shipped.find(placeholder); at != std::string::npos;
+         at = shipped.find(placeholder, at)) {
+        shipped.replace(at, placeholder.size(), ProjectVersion());
+    }
     EXPECT_TRUE(ReadFile(document) == shipped) << "the build tree's copy differs";
+}
+
+// The text of a topic as the help window shows it: from the heading that holds its anchor to
+// the next heading of its level or above.
+QString TopicText(const QTextDocument& document, const QString& anchor) {
+    QString text;
+    int level = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int heading = block.blockFormat().headingLevel();
+        if (level == 0) {
+            bool here = block.charFormat().anchorNames().contains(anchor);
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                here = here || fragment.fragment().charFormat().anchorNames().contains(anchor);
+            }
+            level = here ? std::max(heading, 1) : 0;
+        } else if (heading > 0 && heading <= level) {
+            break;
+        }
+        if (level > 0) {
+            text += block.text() + "\n";
+        }
+    }
+    return text;
+}
+
+TEST_F(HelpViewerTest, TheAboutTopicStatesTheProgramsVersionAndLicence) {
+    // Help > About, and the warning's Help button, open this topic.
+    ShowHelpDocument("QUORVANE.HLP", "about");
+    ASSERT_NE(HelpBrowser(), nullptr);
+    const QString about = TopicText(*HelpBrowser()->document(), "about");
+    ASSERT_TRUE(about.startsWith("1. About Tenavex")) << about.toStdString();
+    const std::string version = ProjectVersion();
+    ASSERT_FALSE(version.empty());
+    EXPECT_TRUE(about.contains(QString::fromStdString("This is Tenavex version " + version + ".")))
+        << about.toStdString();
+    EXPECT_TRUE(
+        about.contains("GNU General Public License as published by the Free Software "
+                       "Foundation, either version 3 of the License, or (at your option) "
+                       "any later version."))
+        << about.toStdString();
+    // Nothing of the build's placeholders is left anywhere in the page.
+    EXPECT_FALSE(
+        HelpBrowser()->document()->toPlainText().contains(QRegularExpression("@[A-Za-z_]+@")));
 }
 
 TEST_F(HelpViewerTest, OpensOverAModalDialogWithoutBeingBlockedByIt) {
