@@ -1,10 +1,12 @@
 # Installs the build tree into a scratch folder and checks what a user's machine gets:
-#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DSCRATCH=<folder> [-DPACKAGE=ON]
-#         [-DSANITIZED=ON] -P cmake/CheckInstall.cmake
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DSCRATCH=<folder> -DVERSION=<version>
+#         [-DPACKAGE=ON] [-DSANITIZED=ON] -P cmake/CheckInstall.cmake
 # With PACKAGE on it also builds the Debian package there and checks its dependencies and
-# contents.
+# contents. VERSION is the project's version, which the installed documents must state.
+# The validators of the desktop entry and of the desktop metadata (desktop-file-utils,
+# appstream) are needed: tools/test.sh installs them.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR SCRATCH SOURCE_DIR)
+foreach(var BUILD_DIR SCRATCH SOURCE_DIR VERSION)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -65,7 +67,9 @@ set(installed
     share/applications/tenavex.desktop
     share/icons/hicolor/scalable/apps/tenavex.svg
     share/icons/hicolor/48x48/apps/tenavex.png
-    share/icons/hicolor/256x256/apps/tenavex.png)
+    share/icons/hicolor/256x256/apps/tenavex.png
+    share/metainfo/org.tenavex.Tenavex.metainfo.xml
+    share/doc/tenavex/copyright)
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -140,14 +144,84 @@ string(REGEX MATCH "\nExec=([^ \n]+)" ignored "${entry}")
 if(NOT EXISTS "${prefix}/bin/${CMAKE_MATCH_1}")
     fail("the desktop entry starts ${CMAKE_MATCH_1}, which is not in bin/")
 endif()
-find_program(DESKTOP_VALIDATE desktop-file-validate)
-if(DESKTOP_VALIDATE)
-    execute_process(COMMAND ${DESKTOP_VALIDATE} "${prefix}/share/applications/tenavex.desktop"
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
-    if(NOT rc EQUAL 0)
-        fail("desktop-file-validate: ${log}")
+# A validator that is missing fails the check rather than skipping it.
+function(find_validator var program package)
+    find_program(${var} ${program})
+    if(NOT ${var})
+        fail("${program} is missing (Debian package ${package}; tools/test.sh installs it)")
     endif()
+    set(${var} "${${var}}" PARENT_SCOPE)
+endfunction()
+find_validator(DESKTOP_VALIDATE desktop-file-validate desktop-file-utils)
+execute_process(COMMAND ${DESKTOP_VALIDATE} "${prefix}/share/applications/tenavex.desktop"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+    fail("desktop-file-validate: ${log}")
 endif()
+
+# The desktop metadata: valid to appstreamcli, whose hints short of pedantic fail it too
+# (--strict), without looking anything up on the network; it names the installed menu entry
+# and the program's version and licences.
+set(metainfo "${prefix}/share/metainfo/org.tenavex.Tenavex.metainfo.xml")
+find_validator(APPSTREAMCLI appstreamcli appstream)
+execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --strict --explain "${metainfo}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+    fail("appstreamcli validate: ${log}")
+endif()
+file(READ "${metainfo}" metadata)
+foreach(element "<id>org.tenavex.Tenavex</id>" "<metadata_license>FSFAP</metadata_license>"
+                "<project_license>GPL-3.0-or-later</project_license>"
+                "<launchable type=\"desktop-id\">tenavex.desktop</launchable>")
+    string(FIND "${metadata}" "${element}" at)
+    if(at EQUAL -1)
+        fail("the desktop metadata lacks ${element}")
+    endif()
+endforeach()
+string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]+)</launchable>" ignored "${metadata}")
+if(NOT EXISTS "${prefix}/share/applications/${CMAKE_MATCH_1}")
+    fail("the desktop metadata launches ${CMAKE_MATCH_1}, which is not in share/applications")
+endif()
+# The newest release, the first listed, is this version.
+if(NOT metadata MATCHES "<release version=\"([^\"]*)\"")
+    fail("the desktop metadata names no release")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    fail("the desktop metadata's newest release is ${CMAKE_MATCH_1}, not ${VERSION}")
+endif()
+
+# No placeholder of the build is left in the documents it configures.
+foreach(document share/tenavex/tenavex-help.html
+                 share/metainfo/org.tenavex.Tenavex.metainfo.xml)
+    file(READ "${prefix}/${document}" text)
+    if(text MATCHES "@[A-Za-z_]+@")
+        fail("the installed ${document} holds the placeholder ${CMAKE_MATCH_0}")
+    endif()
+endforeach()
+# The installed help document states the version in its About topic (the section from its
+# anchor to the next heading).
+file(READ "${prefix}/share/tenavex/tenavex-help.html" help)
+if(NOT help MATCHES "id=\"about\"(.*)")
+    fail("the installed help document has no About topic")
+endif()
+string(FIND "${CMAKE_MATCH_1}" "<h2" end)
+string(SUBSTRING "${CMAKE_MATCH_1}" 0 ${end} about)
+literal_regex("${VERSION}" version_pattern)
+if(NOT about MATCHES "Tenavex version ${version_pattern}[^0-9]")
+    fail("the installed help document's About topic does not state version ${VERSION}")
+endif()
+if(NOT about MATCHES "GNU General Public License")
+    fail("the installed help document's About topic does not name the licence")
+endif()
+
+# The copyright file names the licence and where Debian keeps its text.
+file(READ "${prefix}/share/doc/tenavex/copyright" copyright)
+foreach(text "Files: \\*\nCopyright: [^\n]+\nLicense: GPL-3\\+\n"
+             "/usr/share/common-licenses/GPL-3")
+    if(NOT copyright MATCHES "${text}")
+        fail("the copyright file does not match ${text}")
+    endif()
+endforeach()
 
 if(NOT PACKAGE)
     return()

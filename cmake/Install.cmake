@@ -1,5 +1,6 @@
 # Installation as a desktop program and the Debian package built from it.
-#   cmake --install build [--prefix /usr/local]     # bin/tenavex, share/tenavex, menu entry, icon
+#   cmake --install build [--prefix /usr/local]     # bin/tenavex, share/tenavex, menu entry, icon,
+#                                                   # desktop metadata, copyright file
 #   cd build && cpack -G DEB                        # tenavex_<version>_<arch>.deb
 # The help document's own rule lives beside the program (src/app); the program finds it in
 # ../share/tenavex relative to its bin folder, so the install tree is relocatable.
@@ -19,10 +20,21 @@ foreach(size 48 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME tenavex.png)
 endforeach()
+# The desktop metadata (AppStream) names the program's version and its release date.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The licence, GPL-3.0-or-later: Debian's machine-readable copyright file, which names the
+# licence text every Debian system holds (COPYING of the source is the same text).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tenavex)
 
 # The Debian package: the shared-library dependencies come from dpkg-shlibdeps; the Qt
 # platform plugins (the program cannot open a window without them) and the fonts the plot
-# uses are named here.
+# uses are named here. A Debian package's control file has no licence field: its licence is
+# the copyright file above, in /usr/share/doc/tenavex. The installers that show a licence
+# (and RPM's licence field) get the GPL from here.
 set(CPACK_PACKAGE_NAME tenavex)
 set(CPACK_PACKAGE_VENDOR "Tenavex developers")
 set(CPACK_PACKAGE_CONTACT "Tenavex developers <tenavex@localhost>")
@@ -30,6 +42,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Teaching simulator of atracurium pharmaco
 set(CPACK_PACKAGE_DESCRIPTION
     "Tenavex simulates the pharmacokinetics of the neuromuscular blocking drug atracurium in a 70 kg adult over a two-hour operation and plots plasma, deep-compartment and effect-site concentrations with the train-of-four response. It is an aid to teaching trainee anaesthetists; it does not connect to or control any injection or infusion device.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tenavex)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
+set(CPACK_RPM_PACKAGE_LICENSE GPL-3.0-or-later)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
