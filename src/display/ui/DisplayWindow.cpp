@@ -31,6 +31,7 @@
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/RunCsv.h"
+#include "display/SafeColours.h"
 #include "display/SaveAs.h"
 #include "display/ui/Handout.h"
 #include "display/ui/PictureFile.h"
@@ -56,6 +57,7 @@ struct ViewLayers {
     PlotSettings onView;          // what the plot on view was drawn with
     std::vector<HeldRun> held;    // in label order
     bool strip = true;            // the doses and rates under the plot
+    bool safeColours = false;     // colour-blind-safe lines in the view, printout and PDF
     int cursor = -1;              // the cursor's minute, or none
 
     std::optional<TRun> preview;     // a run shown but not handed over
@@ -144,8 +146,10 @@ class TImage : public QWidget {
             QPainter layers(&cache_);
             // Around the plot the window's own colour; the plot itself is white, like paper.
             layers.fillRect(rect(), palette().window());
-            VectorCanvas canvas(layers, ViewRect(), layers_.Height());
-            canvas.Clear();
+            VectorCanvas vectors(layers, ViewRect(), layers_.Height());
+            vectors.Clear();
+            plot::SafeColourCanvas safe(vectors);
+            plot::Canvas& canvas = layers_.safeColours ? static_cast<plot::Canvas&>(safe) : vectors;
             DrawView(canvas, drawing_, layers_);
         }
         painter.drawPixmap(0, 0, cache_);
@@ -218,6 +222,7 @@ struct TForm2::Controls {
     QAction* fitToWindow = nullptr;
     QAction* actualSize = nullptr;
     QAction* doses = nullptr;
+    QAction* safeColours = nullptr;
     QAction* exportCsv = nullptr;
     QAction* exportHandout = nullptr;
 };
@@ -359,6 +364,10 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     ui_->doses->setCheckable(true);
     ui_->doses->setChecked(true);
     ui_->doses->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ui_->safeColours = item(View1, "SafeColours", "Colour-&blind-safe lines",
+                            "Draw the lines in colours that colour-blind viewers tell apart",
+                            &TForm2::SafeColoursClick);
+    ui_->safeColours->setCheckable(true);
     item(MainMenu1, "Copy1", "&Copy", kCopyHint, &TForm2::Copy1Click);
     item(MainMenu1, "Help1", "&Help", kHelpHint, &TForm2::Help1Click);
     item(MainMenu1, "Warn", "&WARNING !!", kWarnHint, &TForm2::WarnClick);
@@ -606,6 +615,11 @@ void TForm2::DosesClick() {
     PictureChanged();
 }
 
+void TForm2::SafeColoursClick() {
+    ui_->layers.safeColours = ui_->safeColours->isChecked();
+    PictureChanged();
+}
+
 void TForm2::DescribePlot() {
     QString description;
     if (plotOnView.protocol == kTestPlot) {
@@ -671,7 +685,9 @@ void TForm2::SaveAs1Click() {
 void TForm2::Print1Click() {
     if (PrintDlg1 != nullptr) {
         // OK prints the plot on view then: a run may replace it while the dialog is open.
-        PrintDlg1->Open([this] { return PrintJob{ui_->drawing, DocumentName()}; });
+        PrintDlg1->Open([this] {
+            return PrintJob{ui_->drawing, DocumentName(), ui_->layers.safeColours};
+        });
     }
 }
 
@@ -717,7 +733,6 @@ void TForm2::ExportPdf1Click() {
     }
 }
 
-
 std::string TForm2::CsvText() const {
     return ui_->layers.current ? RunCsvText(*ui_->layers.current) : std::string();
 }
@@ -729,6 +744,7 @@ QByteArray TForm2::HandoutBytes() const {
     layers.preview.reset();  // a handout is of the run handed over
     DrawView(content.view, ui_->drawing, layers);
     content.viewHeight = layers.Height();
+    content.safeColours = layers.safeColours;
     content.run = CurrentRun();
     if (content.run != nullptr) {
         content.runs.push_back({"current", *content.run});
@@ -751,7 +767,7 @@ void TForm2::WriteHandout(const std::string& name) const {
 }
 
 void TForm2::WritePlotPdf(const std::string& name) const {
-    SavePlotPdf(ui_->drawing, DocumentName(), name);
+    SavePlotPdf(ui_->drawing, DocumentName(), name, ui_->layers.safeColours);
 }
 
 void TForm2::ExportCsv1Click() {

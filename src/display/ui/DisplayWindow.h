@@ -95,6 +95,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void ClearHeldClick();
     void CompareClick();
     void DosesClick();
+    void SafeColoursClick();
 
     // Where the window leads; connected at start-up.
     std::function<void()> showMainScreen;

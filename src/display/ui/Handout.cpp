@@ -88,7 +88,7 @@ QByteArray HandoutPdf(const HandoutContent& content) {
         const double plotHeight = std::min(width * content.viewHeight / plot::kWidth, 330.0);
         const double plotWidth = plotHeight * plot::kWidth / content.viewHeight;
         DrawVectors(painter, QRectF(kMargin + (width - plotWidth) / 2, y, plotWidth, plotHeight),
-                    content.view, content.viewHeight);
+                    content.view, content.viewHeight, content.safeColours);
         y += plotHeight + 8;
 
         QFont body("DejaVu Sans");

@@ -21,6 +21,7 @@ struct HandoutContent {
     std::vector<LabelledRun> runs;  // the run on view and the held runs, for the endpoints
     QString date;                   // as printed
     QString version;
+    bool safeColours = false;  // the plot in the colour-blind-safe colours and widths
 };
 
 QByteArray HandoutPdf(const HandoutContent& content);

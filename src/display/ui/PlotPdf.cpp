@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
 
-QByteArray PlotPdf(const plot::Recording& drawing, const QString& title) {
+QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool safeColours) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -28,14 +28,16 @@ QByteArray PlotPdf(const plot::Recording& drawing, const QString& title) {
         if (!painter.begin(&writer)) {
             throw PlatformError("Cannot make the PDF of the plot.");
         }
-        DrawVectors(painter, QRectF(0, 0, plot::kWidth, plot::kHeight), drawing);
+        DrawVectors(painter, QRectF(0, 0, plot::kWidth, plot::kHeight), drawing, plot::kHeight,
+                    safeColours);
         painter.end();
     }
     return bytes;
 }
 
-void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name) {
-    const QByteArray bytes = PlotPdf(drawing, title);
+void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name,
+                 bool safeColours) {
+    const QByteArray bytes = PlotPdf(drawing, title, safeColours);
     SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 

@@ -8,12 +8,14 @@
 
 #include "display/Canvas.h"
 
-// The bytes of the PDF of the drawing, titled title.
-QByteArray PlotPdf(const plot::Recording& drawing, const QString& title);
+// The bytes of the PDF of the drawing, titled title; with safeColours in the colour-blind-safe
+// colours and widths.
+QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool safeColours = false);
 
 // Writes the PDF under name, replacing a file only when complete; throws PlatformError on
 // failure.
-void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name);
+void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name,
+                 bool safeColours = false);
 
 // The name a PDF is proposed under when none is typed with an extension: ".pdf" added to a
 // name whose last part has no extension.

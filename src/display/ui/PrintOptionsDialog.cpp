@@ -137,7 +137,7 @@ void TPrintDlg1::okbuttonClick() {
     device.BeginDoc(job.documentName);
     try {
         device.Draw(target, [&job](QPainter& painter, const QRectF& place) {
-            DrawVectors(painter, place, job.drawing);
+            DrawVectors(painter, place, job.drawing, plot::kHeight, job.safeColours);
         });
         device.EndDoc();
     } catch (...) {

@@ -19,6 +19,7 @@ class QRadioButton;
 struct PrintJob {
     plot::Recording drawing;
     QString documentName;
+    bool safeColours = false;  // in the colour-blind-safe colours and widths
 };
 
 // The largest whole factor by which a picture fits the printable page (0 when the page is

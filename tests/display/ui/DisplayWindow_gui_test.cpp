@@ -27,6 +27,7 @@
 
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
+#include "display/SafeColours.h"
 #include "display/ui/Handout.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
@@ -300,7 +301,9 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
                  {"Compare", "&Compare parameter sets",
                   "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
                  {"", nullptr, nullptr},
-                 {"Doses", "&Doses and rates", "Show the doses and rates under the plot"}});
+                 {"Doses", "&Doses and rates", "Show the doses and rates under the plot"},
+                 {"SafeColours", "Colour-&blind-safe lines",
+                  "Draw the lines in colours that colour-blind viewers tell apart"}});
 
     // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
     EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
@@ -978,3 +981,88 @@ TEST_F(DisplayWindowTest, Screenshots) {
 }
 
 }  // namespace
+
+// View > Colour-blind-safe lines: the fitted view, the printout and the PDF in the safe colours
+// and widths; the picture, the clipboard and actual size keep the plot's own.
+TEST_F(DisplayWindowPrintTest, ColourBlindSafeLinesInTheViewPrintoutAndPdfOnly) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kSingleDosePreset);
+    const QImage picture = form.Picture().copy();
+    form.showNormal();
+    form.resize(900, 600);
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    auto* safe = Child<QAction>("SafeColours");
+    ASSERT_TRUE(safe->isCheckable());
+    EXPECT_FALSE(safe->isChecked());
+    EXPECT_EQ(safe->text(), "Colour-&blind-safe lines");
+    safe->trigger();
+    ASSERT_TRUE(safe->isChecked());
+
+    // The legend's samples, where the picture has its own colours.
+    const struct {
+        int x, y;
+        plot::Colour colour;
+    } samples[] = {{70, 320, plot::kBlue},     {70, 340, plot::kGreen}, {70, 360, plot::kMaroon},
+                   {270, 360, plot::kMagenta}, {270, 320, plot::kRed},  {270, 340, plot::kOlive}};
+    const QImage shown = Rendered(*image, 1);
+    const double viewHeight = ViewHeight(true, 1);
+    const double scale = std::min(image->width() / 600.0, image->height() / viewHeight);
+    const QPointF origin((image->width() - 600 * scale) / 2,
+                         (image->height() - viewHeight * scale) / 2);
+    for (const auto& s : samples) {
+        EXPECT_EQ(shown.pixel(static_cast<int>(origin.x() + s.x * scale),
+                              static_cast<int>(origin.y() + s.y * scale)) |
+                      0xff000000u,
+                  plot::SafeColour(s.colour))
+            << s.x << ", " << s.y;
+        EXPECT_EQ(Pixel(form.Picture(), s.x, s.y), s.colour) << s.x << ", " << s.y;
+    }
+    EXPECT_EQ(form.Picture(), picture);
+
+    // The printout: the drawing in the safe colours.
+    form.Print1Click();
+    dialog.okbuttonClick();
+    EXPECT_EQ(device.drawn, Painted([this](QPainter& painter, const QRectF& target) {
+                  DrawVectors(painter, target, form.Drawing(), plot::kHeight, true);
+              }));
+
+    // The PDF, drawn at 72 dots an inch: the legend's samples in the safe colours.
+    const std::filesystem::path pdf = TempDir() / "safe.pdf";
+    form.WritePlotPdf(pdf.string());
+    const std::string png = (TempDir() / "safe").string();
+    ASSERT_EQ(std::system(
+                  ("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png + "'").c_str()),
+              0);
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_EQ(page.size(), QSize(600, 400));
+    for (const auto& s : samples) {
+        const QRgb p = page.pixel(s.x, s.y);
+        const QRgb want = plot::SafeColour(s.colour);
+        EXPECT_LE(std::abs(qRed(p) - qRed(want)) + std::abs(qGreen(p) - qGreen(want)) +
+                      std::abs(qBlue(p) - qBlue(want)),
+                  6)
+            << s.x << ", " << s.y;
+    }
+
+    // The clipboard and actual size keep the picture.
+    script.ExpectMessage("Graphic saved to clipboard.");
+    Child<QAction>("Copy1")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              picture.convertToFormat(QImage::Format_RGB32));
+    Child<QAction>("ActualSize")->trigger();
+    EXPECT_EQ(image->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              picture.convertToFormat(QImage::Format_RGB32));
+
+    // Off again, the view is as before.
+    Child<QAction>("FitToWindow")->trigger();
+    safe->trigger();
+    QCoreApplication::processEvents();
+    const QImage plain = Rendered(*image, 1);
+    EXPECT_EQ(plain.pixel(static_cast<int>(origin.x() + 70 * scale),
+                          static_cast<int>(origin.y() + 320 * scale)) |
+                  0xff000000u,
+              plot::kBlue);
+}
