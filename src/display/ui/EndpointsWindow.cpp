@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -212,19 +213,36 @@ void TEndpointsWindow::SetRuns(const std::vector<LabelledRun>& runs) {
     if (!isVisible()) {
         // The whole table and the lines under it; a screen too small for it shrinks the window
         // when it is shown, and the table scrolls.
-        const int width = sizeHint().width();
-        resize(width, std::max(heightForWidth(width), sizeHint().height()));
+        resize(sizeHint().width(), height());
+        KeepRoom();
+        resize(width(), std::max(heightForWidth(width()), sizeHint().height()));
     }
+    KeepRoom();
 }
 
 void TEndpointsWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    KeepRoom();
+}
+
+void TEndpointsWindow::KeepRoom() {
+    // The table and the lines stand across the window inside the layout's margins.
+    const QMargins margins = layout()->contentsMargins();
+    const int across = width() - margins.left() - margins.right();
     // A wrapped label asks for no more height than at its widest; a narrower window makes it
     // wrap to more lines, which the window must then make room for.
     QLabel* notes = ui_->notes;
-    const int needed = notes->heightForWidth(notes->width());
-    if (needed > 0 && needed != notes->minimumHeight()) {
-        notes->setMinimumHeight(needed);
+    const int lines = notes->heightForWidth(across);
+    if (lines > 0 && lines != notes->minimumHeight()) {
+        notes->setMinimumHeight(lines);
+    }
+    // The table keeps four runs in view, above its scroll bar when it scrolls across.
+    EndpointsTable* table = ui_->table;
+    const bool scrolls = table->horizontalHeader()->length() + 2 * table->frameWidth() > across;
+    const int rows = table->sizeHint().height() +
+                     (scrolls ? table->horizontalScrollBar()->sizeHint().height() : 0);
+    if (rows != table->minimumHeight()) {
+        table->setMinimumHeight(rows);
     }
 }
 

@@ -31,10 +31,12 @@ class TEndpointsWindow : public QWidget {
     void CloseClick();
 
   protected:
-    // The lines under the table keep the height they need at the window's width.
+    // The table and the lines under it keep the height they need at the window's width.
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void KeepRoom();
+
     struct Controls;
     std::unique_ptr<Controls> ui_;
 };

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -114,14 +115,26 @@ TEST_F(EndpointsWindowTest, ShowsARowPerRunAndTheLinesUnderIt) {
 }
 
 // The window opens inside the screen's available area: on a screen wide enough, with every
-// column and row of the table in view; on a smaller one as wide as the area, the table
-// scrolling across. The lines under the table are shown whole. Run on the default screen,
-// and by the test below on others.
+// column of the table in view; on a smaller one as wide as the area, the table scrolling
+// across. Four runs always fit. The lines under the table are shown whole. Run on the default
+// screen, and by the test below on others.
 TEST_F(EndpointsWindowTest, OpensInsideTheScreen) {
+    std::vector<LabelledRun> four = Labelled();
+    four.push_back({"C", runs[1]});
+    window.SetRuns(four);
     const int designedWidth = window.width();
     ShowActive();
-    QCoreApplication::processEvents();
     const QRect area = window.screen()->availableGeometry();
+    // The window is fitted before a window manager's frame is known, with an allowance for a
+    // usual frame: offscreen, without a frame, exactly; under a window manager within 2 % of
+    // the area's width, once it has framed the window.
+    const int allowance = QGuiApplication::platformName() == "offscreen" ? 0 : area.width() / 50;
+    const auto fitted = [&] {
+        const int across = window.frameGeometry().width() - window.width();
+        return designedWidth + across <= area.width() ||
+               window.width() >= area.width() - across - allowance;
+    };
+    QTest::qWaitFor(fitted, 1000);
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ", " << frame.y() << ", "
                                       << frame.width() << " x " << frame.height();
@@ -131,11 +144,17 @@ TEST_F(EndpointsWindowTest, OpensInsideTheScreen) {
         EXPECT_EQ(window.width(), designedWidth);
         EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
         EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
-        EXPECT_LE(table->rowViewportPosition(2) + table->rowHeight(2), table->viewport()->height());
     } else {
-        EXPECT_EQ(window.width(), area.width() - across);
+        EXPECT_LE(window.width(), area.width() - across);
+        EXPECT_GE(window.width(), area.width() - across - allowance);
         EXPECT_TRUE(table->horizontalScrollBar()->isVisible());
     }
+    // All four runs above the scroll bar, whether it is there or not, and not a row's height
+    // of blank below them.
+    const int rowsEnd = table->rowViewportPosition(3) + table->rowHeight(3);
+    EXPECT_LE(rowsEnd, table->viewport()->height());
+    EXPECT_LT(table->viewport()->height() - rowsEnd, table->rowHeight(3));
+    EXPECT_FALSE(table->verticalScrollBar()->isVisible());
     auto* notes = Child<QLabel>("EndpointsNotes");
     EXPECT_GE(notes->height(), notes->heightForWidth(notes->width()));
 }
