@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,6 +45,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/ResultSet.h"
+#include "tenavex/Version.h"
 
 TForm2* Form2 = nullptr;
 
@@ -753,7 +753,7 @@ QByteArray TForm2::HandoutBytes() const {
         content.runs.push_back({std::string(1, h.label), h.run});
     }
     content.date = QDate::currentDate().toString(Qt::ISODate);
-    content.version = QCoreApplication::applicationVersion();
+    content.version = QString::fromUtf8(kVersion);
     return HandoutPdf(content);
 }
 

@@ -42,6 +42,7 @@
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
+#include "tenavex/Version.h"
 
 namespace {
 
@@ -929,6 +930,7 @@ TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
           "The author cannot take any responsibility", "Doses (mg/kg)"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
+    EXPECT_NE(text.find(std::string("Made with Tenavex ") + kVersion), std::string::npos) << text;
     EXPECT_EQ(ReadFile(name).find("/Subtype /Image"), std::string::npos);
 }
 
