@@ -213,6 +213,7 @@ std::string EndpointsText(const std::vector<LabelledRun>& runs) {
 std::string EndpointsCsv(const std::vector<LabelledRun>& runs) {
     const auto line = [](const std::vector<std::string>& fields) {
         std::vector<std::string> quoted;
+        quoted.reserve(fields.size());
         for (const std::string& field : fields) {
             quoted.push_back(CsvField(field));
         }

@@ -60,7 +60,7 @@ class EndpointsTable : public QTableWidget {
 // A column name on two lines, broken at the space nearest its middle, so that fourteen
 // columns fit a screen; short names stay on one line.
 QString HeaderText(const std::string& name) {
-    const QString text = QString::fromStdString(name);
+    QString text = QString::fromStdString(name);
     if (text.size() <= 12) {
         return text;
     }
@@ -71,12 +71,10 @@ QString HeaderText(const std::string& name) {
             best = i;
         }
     }
-    if (best < 0) {
-        return text;
+    if (best >= 0) {
+        text[best] = '\n';
     }
-    QString broken = text;
-    broken[best] = '\n';
-    return broken;
+    return text;
 }
 
 // Whether a column holds a name (run, data set, protocol) rather than a number.
