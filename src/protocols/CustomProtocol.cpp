@@ -61,9 +61,7 @@ void ModifyProtocol() {
     RunCustomProtocol(schedule);
 }
 
-void RunCustomProtocol(const TProtocolSchedule& schedule) {
-    auto result = std::make_unique<TResultSeries>();  // current only once handed over
-    TResultSeries& series = *result;
+std::unique_ptr<TResultTable> CustomProtocolTable(const TProtocolSchedule& schedule) {
     auto table = std::make_unique<TResultTable>();
     auto piece = std::make_unique<TResultTable>();
 
@@ -86,15 +84,23 @@ void RunCustomProtocol(const TProtocolSchedule& schedule) {
         CopyConcentrations((*piece)[10], y0);  // time stays 0
     }
     CopyConcentrations(y0, (*table)[1200]);
+    return table;
+}
 
-    FillSeriesFromTable(*table, 0, series);
-    piece.reset();
-
+RunDosing CustomProtocolDosing(const TProtocolSchedule& schedule) {
     RunDosing dosing;
     for (int r = 0; r < 120; ++r) {
         if (schedule[r].changed) {
             dosing.changes.push_back({static_cast<double>(r), schedule[r].bolus, schedule[r].rate});
         }
     }
-    HandOverRun(kCustomProtocol, std::move(table), std::move(result), dosing);
+    return dosing;
+}
+
+void RunCustomProtocol(const TProtocolSchedule& schedule) {
+    auto result = std::make_unique<TResultSeries>();  // current only once handed over
+    std::unique_ptr<TResultTable> table = CustomProtocolTable(schedule);
+    FillSeriesFromTable(*table, 0, *result);
+    HandOverRun(kCustomProtocol, std::move(table), std::move(result),
+                CustomProtocolDosing(schedule));
 }

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
+
+#include "integrate/Integrate.h"
+#include "protocols/Run.h"
 
 // One minute of the schedule.
 struct TProtocolStep {
@@ -21,3 +25,8 @@ void ModifyProtocol();
 // change of minute r at its start (minutes 0..119); fills a new ResultSeries and hands the
 // result over as protocol 9. Leaves inf_rate at the last rate in force; dose is unchanged.
 void RunCustomProtocol(const TProtocolSchedule& schedule);
+
+// The run's 120-minute table of the schedule; leaves inf_rate at the last rate in force.
+std::unique_ptr<TResultTable> CustomProtocolTable(const TProtocolSchedule& schedule);
+// What the schedule gives the patient: its changed minutes in order (minutes 0..119).
+RunDosing CustomProtocolDosing(const TProtocolSchedule& schedule);
