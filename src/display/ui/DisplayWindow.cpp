@@ -32,6 +32,7 @@
 #include "display/RunCsv.h"
 #include "display/SafeColours.h"
 #include "display/SaveAs.h"
+#include "display/ui/EndpointsWindow.h"
 #include "display/ui/Handout.h"
 #include "display/ui/PictureFile.h"
 #include "display/ui/PlotCanvas.h"
@@ -364,6 +365,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     ui_->doses->setCheckable(true);
     ui_->doses->setChecked(true);
     ui_->doses->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    item(View1, "Endpoints", "&Endpoints...", "The endpoints of the run on view and the held runs",
+         &TForm2::EndpointsClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     ui_->safeColours = item(View1, "SafeColours", "Colour-&blind-safe lines",
                             "Draw the lines in colours that colour-blind viewers tell apart",
                             &TForm2::SafeColoursClick);
@@ -470,8 +474,24 @@ void TForm2::DrawAxes(uint8_t protocol) {
     PictureChanged();
 }
 
+std::vector<LabelledRun> TForm2::LabelledRuns() const {
+    std::vector<LabelledRun> runs;
+    if (const TRun* current = CurrentRun()) {
+        runs.push_back({"current", *current});
+    }
+    for (const HeldRun& h : ui_->layers.held) {
+        runs.push_back({std::string(1, h.label), h.run});
+    }
+    return runs;
+}
+
+void TForm2::EndpointsClick() {
+    ShowEndpoints(LabelledRuns());
+}
+
 void TForm2::PictureChanged() {
     DescribePlot();
+    RefreshEndpoints(LabelledRuns());
     // The test plot has no minutes to export and no run for a handout.
     ui_->exportCsv->setEnabled(ui_->layers.current.has_value());
     ui_->exportHandout->setEnabled(ui_->layers.current.has_value());
@@ -746,12 +766,7 @@ QByteArray TForm2::HandoutBytes() const {
     content.viewHeight = layers.Height();
     content.safeColours = layers.safeColours;
     content.run = CurrentRun();
-    if (content.run != nullptr) {
-        content.runs.push_back({"current", *content.run});
-    }
-    for (const HeldRun& h : ui_->layers.held) {
-        content.runs.push_back({std::string(1, h.label), h.run});
-    }
+    content.runs = LabelledRuns();
     content.date = QDate::currentDate().toString(Qt::ISODate);
     content.version = QString::fromUtf8(kVersion);
     return HandoutPdf(content);

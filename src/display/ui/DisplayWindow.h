@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/Canvas.h"
+#include "display/Endpoints.h"
 #include "display/Layers.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
@@ -95,6 +96,9 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void ClearHeldClick();
     void CompareClick();
     void DosesClick();
+    void EndpointsClick();
+    // The run on view as "current" and the held runs by their labels, for the endpoints.
+    std::vector<LabelledRun> LabelledRuns() const;
     void SafeColoursClick();
 
     // Where the window leads; connected at start-up.

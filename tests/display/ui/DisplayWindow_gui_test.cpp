@@ -28,6 +28,7 @@
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/SafeColours.h"
+#include "display/ui/EndpointsWindow.h"
 #include "display/ui/Handout.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
@@ -293,18 +294,20 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
          {"N1", nullptr, nullptr},
          {"Close2", "&Close", "Exit this window"}});
     ASSERT_NE(bar[1]->menu(), nullptr);
-    expectItems(bar[1]->menu()->actions(),
-                {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
-                 {"ActualSize", "&Actual size", "Show the picture's own pixels"},
-                 {"", nullptr, nullptr},
-                 {"Hold", "&Hold this run", "Keep this run on the plot beside the next ones"},
-                 {"ClearHeld", "C&lear held runs", "Take the held runs off the plot"},
-                 {"Compare", "&Compare parameter sets",
-                  "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
-                 {"", nullptr, nullptr},
-                 {"Doses", "&Doses and rates", "Show the doses and rates under the plot"},
-                 {"SafeColours", "Colour-&blind-safe lines",
-                  "Draw the lines in colours that colour-blind viewers tell apart"}});
+    expectItems(
+        bar[1]->menu()->actions(),
+        {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
+         {"ActualSize", "&Actual size", "Show the picture's own pixels"},
+         {"", nullptr, nullptr},
+         {"Hold", "&Hold this run", "Keep this run on the plot beside the next ones"},
+         {"ClearHeld", "C&lear held runs", "Take the held runs off the plot"},
+         {"Compare", "&Compare parameter sets",
+          "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
+         {"", nullptr, nullptr},
+         {"Doses", "&Doses and rates", "Show the doses and rates under the plot"},
+         {"Endpoints", "&Endpoints...", "The endpoints of the run on view and the held runs"},
+         {"SafeColours", "Colour-&blind-safe lines",
+          "Draw the lines in colours that colour-blind viewers tell apart"}});
 
     // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
     EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
@@ -944,6 +947,24 @@ TEST(HandoutSchedule, ListsTwentyChangesThenHowManyMore) {
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "Minute 0: bolus 0.1 mg/kg, infusion 0.5 mg/kg/h");
     EXPECT_EQ(lines[20], "and 5 more");
+}
+
+TEST_F(DisplayWindowTest, EndpointsListTheRunOnViewThenTheHeldRuns) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    RunTwoDoses();
+    const std::vector<LabelledRun> runs = form.LabelledRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].label, "current");
+    EXPECT_EQ(runs[0].run.protocol, kTwoDoses);
+    EXPECT_EQ(runs[1].label, "A");
+    EXPECT_EQ(runs[1].run.protocol, kSingleDose);
+    EXPECT_EQ(Child<QAction>("Endpoints")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    Child<QAction>("Endpoints")->trigger();
+    ASSERT_NE(EndpointsWindow(), nullptr);
+    EXPECT_TRUE(EndpointsWindow()->isVisible());
+    EndpointsWindow()->hide();
 }
 
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when
