@@ -27,6 +27,7 @@
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/Usable.h"
+#include "protocols/ui/DecrementWindow.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
 TScreen1Form* Screen1Form = nullptr;
@@ -256,6 +257,8 @@ void TScreen1Form::BuildMenu() {
     AddItem(bolus, "C&ustom Dosing", "inf_buttonClick", &TScreen1Form::inf_buttonClick);
     bolus->addSeparator();
     AddItem(bolus, "&Constant concentration", "constclick", &TScreen1Form::constclick);
+    bolus->addSeparator();
+    AddItem(bolus, "&Decrement times...", "decrementClick", &TScreen1Form::decrementClick);
 
     QMenu* help = bar->addMenu("H&elp");
     AddItem(help, "&Contents", "HelpClick", &TScreen1Form::HelpClick);
@@ -389,6 +392,11 @@ void TScreen1Form::inf_buttonClick() {
 
 void TScreen1Form::constclick() {
     Run(this, false, [] { EnterTarget(); });
+}
+
+void TScreen1Form::decrementClick() {
+    // The table is computed for the set of the moment and leaves the model state as it was.
+    Run(this, false, [] { ShowDecrementTimes(); });
 }
 
 void TScreen1Form::Testclick() {

@@ -61,6 +61,8 @@ class TScreen1Form : public QMainWindow {
     void inf_5Click();
     void inf_buttonClick();
     void constclick();
+    // Bolus/infusion > Decrement times...: the decrement times of the current set.
+    void decrementClick();
     void Testclick();
 
     // Help, warning and exit.

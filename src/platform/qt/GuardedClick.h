@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
 #include <QObject>
+#include <QWidget>
 
 #include "platform/Platform.h"
 
@@ -20,4 +22,18 @@ void ConnectGuarded(QAbstractButton* button, Handler handler) {
 template <typename Handler>
 void ConnectGuarded(QAction* item, Handler handler) {
     QObject::connect(item, &QAction::triggered, item, [handler] { GuardHandler(handler); });
+}
+
+// A key that runs the handler wherever the focus is in the window (a named action of the
+// window, connected as above); returns the action.
+template <typename Handler>
+QAction* AddWindowShortcut(QWidget* window, const QKeySequence& key, const char* name,
+                           Handler handler) {
+    auto* action = new QAction(window);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    ConnectGuarded(action, handler);
+    return action;
 }

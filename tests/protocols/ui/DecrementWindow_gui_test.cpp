@@ -1,0 +1,257 @@
+// The Decrement times window: the table and chart of the current set, Ctrl+C from a focused
+// cell or a button, Save CSV, Help, Close and Escape; opened from the main screen's menu for
+// the set of the moment without changing the model state.
+#include "protocols/ui/DecrementWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Screen1.h"
+#include "app/ShellFixture.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/Usable.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr const char* kFilter = "CSV files (*.csv)|*.csv|All files|*.*";
+
+class DecrementWindowTest : public ProgramStateTest {
+  protected:
+    void TearDown() override {
+        window.hide();
+        ProgramStateTest::TearDown();
+    }
+    void Fill(uint8_t set) {
+        LoadDataSet(set);
+        window.SetTable(ComputeDecrementTimes());
+    }
+    template <typename T>
+    T* Child(const char* name) {
+        T* found = window.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void ShowActive() {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // The chart as the screen shows it at a device pixel ratio.
+    QImage Chart(qreal ratio) {
+        auto* chart = Child<QWidget>("DecrementChart");
+        window.resize(1000, 640);
+        window.layout()->activate();
+        QImage image(chart->size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        chart->render(&image);
+        return image;
+    }
+
+    TDecrementWindow window;
+};
+
+TEST_F(DecrementWindowTest, ShowsARowPerDurationWithTheColumnsOfTheSet) {
+    EXPECT_EQ(window.windowTitle(), "Decrement times");
+    for (const uint8_t set : {kDefaultHull, kMarathe}) {
+        Fill(set);
+        const bool effect = set == kMarathe;
+        auto* table = Child<QTableWidget>("DecrementTable");
+        ASSERT_EQ(table->rowCount(), 48);
+        const std::vector<std::string> columns = DecrementColumns(effect);
+        ASSERT_EQ(table->columnCount(), static_cast<int>(columns.size()));
+        for (int c = 0; c < table->columnCount(); ++c) {
+            EXPECT_EQ(table->horizontalHeaderItem(c)->text().toStdString(), columns[c]);
+        }
+        for (int r = 0; r < 48; ++r) {
+            const std::vector<std::string> fields =
+                DecrementFields(window.Table().rows[static_cast<std::size_t>(r)], effect);
+            for (int c = 0; c < table->columnCount(); ++c) {
+                ASSERT_NE(table->item(r, c), nullptr);
+                EXPECT_EQ(table->item(r, c)->text().toStdString(), fields[c]);
+                EXPECT_FALSE(table->item(r, c)->flags() & Qt::ItemIsEditable);
+            }
+        }
+        EXPECT_EQ(table->item(1, 1)->text(), effect ? "6.5" : "3.9");  // D = 10
+        EXPECT_TRUE(Child<QLabel>("DecrementCaption")->text().startsWith(DataSetName(set)));
+        EXPECT_EQ(window.Text(), DecrementText(window.Table()));
+    }
+}
+
+TEST_F(DecrementWindowTest, CtrlCCopiesTheWholeTableFromACellOrAButton) {
+    Fill(kMarathe);
+    ShowActive();
+    auto* table = Child<QTableWidget>("DecrementTable");
+    const QString text = QString::fromStdString(DecrementText(window.Table()));
+    for (QWidget* target :
+         {static_cast<QWidget*>(table), static_cast<QWidget*>(Child<QPushButton>("CloseButton"))}) {
+        QGuiApplication::clipboard()->setText("old");
+        target->setFocus();
+        if (target == table) {
+            table->setCurrentCell(7, 2);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text) << target->objectName().toStdString();
+    }
+    QGuiApplication::clipboard()->setText("old");
+    Child<QPushButton>("CopyButton")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+}
+
+TEST_F(DecrementWindowTest, SaveCsvWritesTheTable) {
+    Fill(kDefaultHull);
+    const std::string folder = TempDir().string();
+    script.ExpectSaveDialog({kFilter, "Save CSV", "decrement-default.csv"},
+                            {true, folder + "/times"});
+    Child<QPushButton>("SaveCsvButton")->click();
+    EXPECT_EQ(ReadFile(folder + "/times.csv"), DecrementCsv(window.Table()));
+    EXPECT_EQ(window.Csv(), DecrementCsv(window.Table()));
+    // Cancel writes nothing.
+    script.ExpectSaveDialog({kFilter, "Save CSV", "decrement-default.csv"},
+                            {false, "decrement-default.csv"});
+    Child<QPushButton>("SaveCsvButton")->click();
+    EXPECT_FALSE(std::filesystem::exists("decrement-default.csv"));
+}
+
+TEST_F(DecrementWindowTest, HelpOpensTheDecrementTopic) {
+    Fill(kDefaultHull);
+    script.ExpectHelp("QUORVANE.HLP", "decrement");
+    Child<QPushButton>("HelpButton")->click();
+}
+
+TEST_F(DecrementWindowTest, CloseAndEscapeCloseTheWindow) {
+    Fill(kDefaultHull);
+    ShowActive();
+    Child<QPushButton>("CloseButton")->click();
+    EXPECT_FALSE(window.isVisible());
+    ShowActive();
+    Child<QTableWidget>("DecrementTable")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Rows of the image that are pure black for more than half its width: the frame's top and
+// bottom edges and nothing else.
+int BlackRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int black = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            black += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        }
+        rows += 2 * black > image.width() ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST_F(DecrementWindowTest, TheChartDrawsEachCurveInItsColourCrispAtEveryPixelRatio) {
+    Fill(kDefaultHull);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage image = Chart(ratio);
+        EXPECT_GT(CountPixels(image, qRgb(0, 0, 255)), 300 * ratio * ratio) << ratio;
+        EXPECT_EQ(CountPixels(image, qRgb(128, 0, 0)), 0) << "no effect site on Hull";
+        // Each edge of the frame one logical pixel thick, whole device pixels, no blur.
+        EXPECT_EQ(BlackRows(image), static_cast<int>(2 * ratio)) << ratio;
+    }
+    Fill(kMarathe);
+    const QImage image = Chart(2);
+    EXPECT_GT(CountPixels(image, qRgb(128, 0, 0)), 1000);
+    EXPECT_GT(CountPixels(image, qRgb(0, 0, 255)), 1000);
+}
+
+// Pictures of the window for a look by eye: written when TENAVEX_SCREENSHOTS names a folder.
+TEST_F(DecrementWindowTest, Screenshots) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    for (const uint8_t set : {kMarathe, kDefaultHull}) {
+        Fill(set);
+        window.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_TRUE(
+            window.grab().save(QString(folder) + "/decrement-" + DataSetWord(set) + ".png"));
+    }
+}
+
+// From the main screen.
+class DecrementMenuTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        StartAgreed();
+    }
+    void TearDown() override {
+        if (DecrementWindow() != nullptr) {
+            DecrementWindow()->hide();
+        }
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(DecrementMenuTest, TheMenuItemShowsTheCurrentSetAndChangesNothing) {
+    QAction* item = Screen1Form->MenuItem("decrementClick");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Decrement times...");
+    Screen1Form->MenuItem("Marathe1Click")->trigger();
+    RunPreset(kInfusionPresets[0]);
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    item->trigger();
+    ASSERT_NE(DecrementWindow(), nullptr);
+    EXPECT_TRUE(DecrementWindow()->isVisible());
+    EXPECT_EQ(DecrementWindow()->Table().dataset, kMarathe);
+    EXPECT_TRUE(DecrementWindow()->Table().effectModelled);
+    EXPECT_EQ(TakeProgramStateSnapshot(), before);
+    // Shown again, for the set chosen since.
+    Screen1Form->MenuItem("Default1Click")->trigger();
+    item->trigger();
+    EXPECT_EQ(DecrementWindow()->Table().dataset, kDefaultHull);
+    EXPECT_FALSE(DecrementWindow()->Table().effectModelled);
+    EXPECT_EQ(DecrementWindow()->Text(), DecrementText(ComputeDecrementTimes()));
+}
+
+TEST_F(DecrementMenuTest, UnusableParametersAreRefusedWithTheirMessage) {
+    if (DecrementWindow() != nullptr) {
+        DecrementWindow()->hide();
+    }
+    v2 = -1;
+    script.ExpectMessage(UnusableParameterText().value());
+    Screen1Form->MenuItem("decrementClick")->trigger();
+    EXPECT_TRUE(DecrementWindow() == nullptr || !DecrementWindow()->isVisible());
+}
+
+}  // namespace
