@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "app/Warning.h"
+#include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ui/ConstantsEditor.h"
@@ -28,6 +29,7 @@
 #include "protocols/Intermittent.h"
 #include "protocols/Usable.h"
 #include "protocols/ui/DecrementWindow.h"
+#include "protocols/ui/ScheduleEditor.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
 TScreen1Form* Screen1Form = nullptr;
@@ -154,6 +156,8 @@ void TScreen1Form::BuildControls() {
     inf6Button = NewButton("Custom Dosing", {376, 88, 169, 25}, GroupBoxDosing, "inf6Button");
     constButton =
         NewButton("Constant concentration", {16, 128, 161, 25}, GroupBoxDosing, "constButton");
+    ScheduleButton = NewButton("Schedule...", {192, 128, 169, 25}, GroupBoxDosing, "ScheduleButton",
+                               "edit a dosing schedule and watch its plot");
     Testbutton = NewButton("Test Routines", {376, 128, 169, 25}, GroupBoxDosing, "Testbutton");
 
     BitBtn2 = NewButton("&WARNING !!", {16, 376, 129, 33}, client, "BitBtn2");
@@ -191,6 +195,7 @@ void TScreen1Form::BuildControls() {
     Wire(inf5Button, &TScreen1Form::inf_5Click, true);
     Wire(inf6Button, &TScreen1Form::inf_buttonClick, true);
     Wire(constButton, &TScreen1Form::constclick, true);
+    Wire(ScheduleButton, &TScreen1Form::scheduleClick, true);
     Wire(Testbutton, &TScreen1Form::Testclick, true);
     Wire(BitBtn2, &TScreen1Form::WARNING1Click, false);
     Wire(HelpButton, &TScreen1Form::HelpClick, false);
@@ -201,15 +206,15 @@ void TScreen1Form::BuildControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton, logON, logOFF,
              onebutton, twobutton, Multibutton, Inf1button, Inf2Button, inf3button, inf4Button,
-             inf5Button, inf6Button, constButton, Testbutton}) {
+             inf5Button, inf6Button, constButton, ScheduleButton, Testbutton}) {
         control->installEventFilter(this);
     }
 
     QWidget* const order[] = {
         Defaultbutton, AlternateButton, MaratheButton, CustomButton, viewButton,  logON,
         logOFF,        onebutton,       twobutton,     Multibutton,  Inf1button,  Inf2Button,
-        inf3button,    inf4Button,      inf5Button,    inf6Button,   constButton, Testbutton,
-        BitBtn2,       HelpButton,      Exit1};
+        inf3button,    inf4Button,      inf5Button,    inf6Button,   constButton, ScheduleButton,
+        Testbutton,    BitBtn2,         HelpButton,    Exit1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -255,6 +260,7 @@ void TScreen1Form::BuildMenu() {
     AddItem(bolus, "0.&6mg / 0.6mg/kg.hr", "inf_5Click", &TScreen1Form::inf_5Click);
     bolus->addSeparator();
     AddItem(bolus, "C&ustom Dosing", "inf_buttonClick", &TScreen1Form::inf_buttonClick);
+    AddItem(bolus, "Schedule &editor...", "scheduleClick", &TScreen1Form::scheduleClick);
     bolus->addSeparator();
     AddItem(bolus, "&Constant concentration", "constclick", &TScreen1Form::constclick);
     bolus->addSeparator();
@@ -397,6 +403,22 @@ void TScreen1Form::constclick() {
 void TScreen1Form::decrementClick() {
     // The table is computed for the set of the moment and leaves the model state as it was.
     Run(this, false, [] { ShowDecrementTimes(); });
+}
+
+void TScreen1Form::scheduleClick() {
+    TScheduleEditor& editor = ScheduleEditor();
+    editor.preview = {[](TRun run) {
+                          if (Form2 != nullptr) {
+                              Form2->ShowPreview(std::move(run));
+                          }
+                      },
+                      [] {
+                          if (Form2 != nullptr) {
+                              Form2->EndPreview();
+                          }
+                      },
+                      []() -> QWidget* { return Form2; }};
+    editor.Open();
 }
 
 void TScreen1Form::Testclick() {

@@ -63,6 +63,8 @@ class TScreen1Form : public QMainWindow {
     void constclick();
     // Bolus/infusion > Decrement times...: the decrement times of the current set.
     void decrementClick();
+    // Opens the schedule editor beside the Display window.
+    void scheduleClick();
     void Testclick();
 
     // Help, warning and exit.
@@ -98,6 +100,7 @@ class TScreen1Form : public QMainWindow {
     QPushButton* inf5Button = nullptr;
     QPushButton* inf6Button = nullptr;
     QPushButton* constButton = nullptr;
+    QPushButton* ScheduleButton = nullptr;
     QPushButton* Testbutton = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* HelpButton = nullptr;

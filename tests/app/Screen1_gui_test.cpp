@@ -182,8 +182,9 @@ TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
         {"&Bolus/infusion",
          {"0.&2mg / 0.6mg/kg.hr Inf_1Click", "0.&3mg / 0.6mg/kg.hr inf_2Click",
           "0.&4mg / 0.6mg/kg.hr inf_3Click", "0.&5mg / 0.6mg/kg.hr inf_4Click",
-          "0.&6mg / 0.6mg/kg.hr inf_5Click", "-", "C&ustom Dosing inf_buttonClick", "-",
-          "&Constant concentration constclick", "-", "&Decrement times... decrementClick"}},
+          "0.&6mg / 0.6mg/kg.hr inf_5Click", "-", "C&ustom Dosing inf_buttonClick",
+          "Schedule &editor... scheduleClick", "-", "&Constant concentration constclick", "-",
+          "&Decrement times... decrementClick"}},
         {"H&elp", {"&Contents HelpClick", "&About AboutClick", "-", "&Test Routines Testclick"}},
         {"&WARNING !!", {}},
     };

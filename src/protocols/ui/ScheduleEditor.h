@@ -1,0 +1,83 @@
+// The schedule editor: the custom protocol as a table of the minutes at which something
+// changes, each with its bolus and the infusion rate from then on, checked as it is typed and
+// shown at once as a preview in the Display window; Run hands it over as the custom protocol.
+// Undo and redo over the accepted edits, and the schedule saved and opened as CSV.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "protocols/Run.h"
+#include "protocols/ScheduleFile.h"
+
+// Where the editor shows its preview: the Display window, connected by the main screen.
+struct SchedulePreviewTarget {
+    std::function<void(TRun)> showPreview;
+    std::function<void()> endPreview;
+    std::function<QWidget*()> window;  // the window beside which the editor stands
+};
+
+class TScheduleEditor : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TScheduleEditor(QWidget* parent = nullptr);
+    ~TScheduleEditor() override;
+
+    // Shows the editor beside the Display window, with the preview of its schedule.
+    void Open();
+
+    // The last valid schedule: what the preview shows, Run runs and Save writes.
+    const ScheduleRows& Rows() const;
+    // Cells whose text was refused, by row and column, with their texts.
+    bool HasRefusedCells() const;
+    // The line under the table.
+    QString Message() const;
+
+    // Handlers of the buttons and keys.
+    void AddRowClick();
+    void RemoveRowClick();
+    void UndoClick();
+    void RedoClick();
+    void OpenClick();
+    void SaveClick();
+    void HelpClick();
+    void RunClick();
+
+    SchedulePreviewTarget preview;
+
+  private:
+    // A cell's text was committed.
+    void CellEdited(int row, int column);
+    // The rows replaced by an accepted edit: noted for undo, shown and previewed.
+    void Accept(ScheduleRows rows, int currentMinute, int currentColumn);
+    // The table filled again from the rows and the refused texts; the current cell on the
+    // row of a minute.
+    void Fill(int currentMinute, int currentColumn);
+    void ShowPreview();
+    void UpdateMessage();
+    void UpdateButtons();
+    void PlaceBesideDisplay();
+    void Closed();
+    int CurrentMinute() const;
+
+    struct Controls;
+    std::unique_ptr<Controls> ui_;
+    ScheduleRows rows_;
+    // A refused text by the minute of its row (its last valid minute) and column, with why.
+    std::map<std::pair<int, int>, std::pair<QString, QString>> refused_;
+    std::vector<ScheduleRows> undo_;
+    std::vector<ScheduleRows> redo_;
+    QString saveName_ = "schedule.csv";
+    bool filling_ = false;
+    QString note_;  // a message of the last action, shown until the next
+};
+
+// The one schedule editor, made when first needed and shown beside the Display window.
+TScheduleEditor& ScheduleEditor();
+// The editor once it has been made, else null.
+TScheduleEditor* ScheduleEditorIfMade();
