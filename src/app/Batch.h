@@ -1,0 +1,59 @@
+// The batch run of the command line: one run, or every protocol on every built-in set, made
+// by the same run functions the main screen starts and written by the same writers the
+// Display window's File menu uses, without any window shown and without any question asked.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/Platform.h"
+
+// The platform of a batch: a message or an error report goes to the error stream and marks
+// the batch failed; every question (a confirmation, an input box, a file dialog, the help)
+// is refused, noted on the error stream and marks the batch failed as well.
+class BatchPlatform : public Platform {
+  public:
+    explicit BatchPlatform(std::ostream& err) : err_(err) {}
+
+    void ShowMessage(const std::string& text) override;
+    bool Confirm(const std::string& text) override;
+    std::string InputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& defaultText) override;
+    FileChoice OpenFileDialog(const FileDialogRequest& request) override;
+    FileChoice SaveFileDialog(const FileDialogRequest& request) override;
+    void ShowHelp(const std::string& helpFile, const std::string& context) override;
+    void ReportError(const std::string& text) override;
+    [[noreturn]] void Terminate(int exitCode) override;
+
+    // Whether something failed or a question was refused since the start.
+    bool Failed() const { return failed_; }
+    // Whether a question was refused.
+    bool Asked() const { return asked_; }
+
+  private:
+    void Fail(const std::string& text);
+    void Refuse(const std::string& what);
+
+    std::ostream& err_;
+    bool failed_ = false;
+    bool asked_ = false;
+};
+
+// Exit statuses of the command line.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs a batch with the program's windows made (ProgramWindows) and an application object:
+// prints the clinical warning on err, installs the platform for the time of the batch (with
+// the Display window as the result display, never shown, and no wait form), makes the run or
+// runs and writes the outputs once every run has succeeded, an output named "-" on out.
+// Returns kExitOk, or kExitFailure with the reason on err.
+int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ostream& out,
+             std::ostream& err);
+
+// The batch as the program runs it, with the application object made: the program's windows
+// made and never shown, the batch platform on standard error and the outputs on standard
+// output.
+int RunBatchProgram(const BatchRequest& request);

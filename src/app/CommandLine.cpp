@@ -1,0 +1,309 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "model/DataSets.h"
+#include "model/ParseReal.h"
+#include "protocols/ResultSet.h"
+
+namespace {
+
+struct OutputName {
+    BatchOutput output;
+    const char* option;
+};
+
+constexpr std::array<OutputName, 7> kOutputs{{{BatchOutput::Bmp, "--bmp"},
+                                              {BatchOutput::Ascii, "--ascii"},
+                                              {BatchOutput::Dbf, "--dbf"},
+                                              {BatchOutput::Csv, "--csv"},
+                                              {BatchOutput::Pdf, "--pdf"},
+                                              {BatchOutput::PlotPdf, "--plot-pdf"},
+                                              {BatchOutput::Endpoints, "--endpoints"}}};
+
+// The options that take a value, the outputs' included.
+constexpr std::array<const char*, 5> kValueOptions{"--set", "--protocol", "--schedule", "--target",
+                                                   "--all"};
+// The options without a value.
+constexpr std::array<const char*, 5> kFlags{"--batch", "--help", "-h", "--version", "--log"};
+
+constexpr uint8_t kBuiltInSets[3] = {kDefaultHull, kAlternateHull, kMarathe};
+
+std::optional<BatchOutput> OutputOf(std::string_view option) {
+    for (const OutputName& o : kOutputs) {
+        if (option == o.option) {
+            return o.output;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TakesValue(std::string_view option) {
+    return OutputOf(option).has_value() ||
+           std::find(kValueOptions.begin(), kValueOptions.end(), option) != kValueOptions.end();
+}
+
+bool IsFlag(std::string_view option) {
+    return std::find(kFlags.begin(), kFlags.end(), option) != kFlags.end();
+}
+
+// The option part of an argument: "--set" of "--set=marathe".
+std::string_view OptionPart(std::string_view argument) {
+    if (argument.starts_with("--")) {
+        return argument.substr(0, argument.find('='));
+    }
+    return argument;
+}
+
+bool IsOwnOption(std::string_view argument) {
+    const std::string_view option = OptionPart(argument);
+    return IsFlag(option) || TakesValue(option);
+}
+
+std::optional<uint8_t> ProtocolOf(std::string_view word) {
+    for (uint8_t id = kSingleDose; id <= kConstantConcentration; ++id) {
+        if (word == ProtocolWord(id)) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ProtocolWords() {
+    std::string words;
+    for (uint8_t id = kSingleDose; id <= kConstantConcentration; ++id) {
+        words += std::string(words.empty() ? "" : "|") + ProtocolWord(id);
+    }
+    return words;
+}
+
+CommandLine Failed(std::string error) {
+    CommandLine line;
+    line.error = std::move(error);
+    return line;
+}
+
+}  // namespace
+
+const char* OutputOption(BatchOutput output) {
+    for (const OutputName& o : kOutputs) {
+        if (o.output == output) {
+            return o.option;
+        }
+    }
+    return "";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [](const std::string& a) { return IsOwnOption(a); })) {
+        return line;  // the windows, with the arguments left to Qt
+    }
+
+    BatchRequest& batch = line.batch;
+    bool batchMode = false;
+    std::vector<std::string> given;  // the value options seen, for "given twice"
+    std::string firstBatchOption;    // one that needs --batch
+    std::string setWord;
+    bool protocolGiven = false;
+    bool targetGiven = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string option(OptionPart(argument));
+        if (!IsOwnOption(argument)) {
+            return Failed(argument.starts_with("-") && argument != kStandardOutput
+                              ? "unknown option '" + argument + "'"
+                              : "unexpected argument '" + argument + "'");
+        }
+        if (option == "--help" || option == "-h" || option == "--version") {
+            if (argument != option) {
+                return Failed(option + " takes no value");
+            }
+            line.action =
+                option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
+            return line;
+        }
+        if (IsFlag(option)) {
+            if (argument != option) {
+                return Failed(option + " takes no value");
+            }
+            if (option == "--batch") {
+                batchMode = true;
+            } else {
+                batch.log = true;
+                firstBatchOption = firstBatchOption.empty() ? option : firstBatchOption;
+            }
+            continue;
+        }
+
+        // An option with its value, "--set marathe" or "--set=marathe".
+        std::string value;
+        if (argument.size() > option.size()) {
+            value = argument.substr(option.size() + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return Failed(option + " needs a value");
+        }
+        if (value.empty()) {
+            return Failed(option + " needs a value");
+        }
+        if (std::find(given.begin(), given.end(), option) != given.end()) {
+            return Failed(option + " is given twice");
+        }
+        given.push_back(option);
+        firstBatchOption = firstBatchOption.empty() ? option : firstBatchOption;
+
+        if (const std::optional<BatchOutput> output = OutputOf(option)) {
+            batch.outputs.emplace_back(*output, value);
+        } else if (option == "--set") {
+            setWord = value;
+            batch.set = kCustom;
+            for (uint8_t id : kBuiltInSets) {
+                if (value == DataSetWord(id)) {
+                    batch.set = id;
+                }
+            }
+            if (batch.set == kCustom) {
+                batch.setFile = value;
+            }
+        } else if (option == "--protocol") {
+            const std::optional<uint8_t> protocol = ProtocolOf(value);
+            if (!protocol) {
+                return Failed("unknown protocol '" + value + "' (one of " + ProtocolWords() + ")");
+            }
+            batch.protocol = *protocol;
+            protocolGiven = true;
+        } else if (option == "--schedule") {
+            batch.scheduleFile = value;
+        } else if (option == "--target") {
+            double target = 0;
+            if (!ParseReal(value, target) || !(target >= kMinTarget && target <= kMaxTarget)) {
+                return Failed("--target must be a concentration from 1 to 5 mg/l (not '" + value +
+                              "')");
+            }
+            batch.target = target;
+            targetGiven = true;
+        } else if (option == "--all") {
+            if (value == kStandardOutput) {
+                return Failed("--all needs a folder, not standard output");
+            }
+            batch.allDir = value;
+        }
+    }
+
+    if (!batchMode) {
+        return Failed(firstBatchOption + " needs --batch");
+    }
+    line.action = CommandLine::Action::Batch;
+
+    if (!batch.allDir.empty()) {
+        for (const char* other : {"--set", "--protocol", "--schedule", "--target"}) {
+            if (std::find(given.begin(), given.end(), other) != given.end()) {
+                return Failed(std::string("--all makes every run: it takes no ") + other);
+            }
+        }
+        if (!batch.outputs.empty()) {
+            return Failed(std::string("--all writes its own files: it takes no ") +
+                          OutputOption(batch.outputs.front().first));
+        }
+        return line;
+    }
+
+    if (!protocolGiven) {
+        return Failed("--batch needs --protocol (or --all)");
+    }
+    if (batch.outputs.empty()) {
+        return Failed(
+            "--batch needs an output (--bmp, --ascii, --dbf, --csv, --pdf, "
+            "--plot-pdf or --endpoints) or --all");
+    }
+    if (!batch.scheduleFile.empty() && batch.protocol != kCustomProtocol) {
+        return Failed("--schedule is for --protocol custom only");
+    }
+    if (targetGiven && batch.protocol != kConstantConcentration) {
+        return Failed("--target is for --protocol constant only");
+    }
+    if (batch.log && batch.set == kCustom) {
+        return Failed("--log is not available with a Custom set (" + setWord + ")");
+    }
+    const auto& outputs = batch.outputs;
+    for (auto o = outputs.begin(); o != outputs.end(); ++o) {
+        for (auto earlier = outputs.begin(); earlier != o; ++earlier) {
+            if (earlier->second != o->second) {
+                continue;
+            }
+            if (o->second == kStandardOutput) {
+                return Failed(std::string("only one output can go to standard output (") +
+                              OutputOption(earlier->first) + " - and " + OutputOption(o->first) +
+                              " -)");
+            }
+            return Failed(std::string(OutputOption(earlier->first)) + " and " +
+                          OutputOption(o->first) + " name the same file '" + o->second + "'");
+        }
+    }
+    return line;
+}
+
+std::string UsageText() {
+    return "Usage: tenavex\n"
+           "       tenavex --help | --version\n"
+           "       tenavex --batch --protocol PROTOCOL [--set SET] [--schedule FILE]\n"
+           "               [--target T] [--log] [--bmp F] [--ascii F] [--dbf F] [--csv F]\n"
+           "               [--pdf F] [--plot-pdf F] [--endpoints F]\n"
+           "       tenavex --batch --all DIR [--log]\n"
+           "SET is default, alternate, marathe or a Custom INI file, PROTOCOL one of\n"
+           "  " +
+           ProtocolWords() +
+           "\n"
+           "and F a file name, or - for standard output.\n";
+}
+
+std::string HelpText() {
+    return "Tenavex, a teaching simulator of the pharmacokinetics of atracurium.\n"
+           "Without options it opens the main screen.\n"
+           "\n" +
+           UsageText() +
+           "\n"
+           "  --help            print this text and exit\n"
+           "  --version         print the program's version and exit\n"
+           "  --batch           run without any window and write the run's files; no\n"
+           "                    question is asked, messages go to standard error\n"
+           "  --set SET         the parameter set: default, alternate, marathe, or the name\n"
+           "                    of a Custom INI file (write ./default for a file of that\n"
+           "                    name); default when not given\n"
+           "  --protocol P      single      a bolus of 0.6 mg/kg alone\n"
+           "                    two         two doses: the bolus and half of it at 60 min\n"
+           "                    multiple    the bolus and a quarter of it every 15 min\n"
+           "                    bolus0.N    (N = 2 to 6) a bolus of 0.N mg/kg with an\n"
+           "                                infusion of 0.6 mg/kg/h\n"
+           "                    custom      a schedule; without --schedule 0.6 mg/kg and\n"
+           "                                0.6 mg/kg/h from minute 0, no change\n"
+           "                    constant    the infusion that holds the plasma at --target\n"
+           "  --schedule FILE   the schedule CSV of the schedule editor, for custom\n"
+           "  --target T        the target of constant, 1 to 5 mg/l (1.5 when not given)\n"
+           "  --log             plot on a logarithmic scale (not for a Custom set)\n"
+           "  --bmp F           the plot's picture (Windows bitmap, 600 x 400)\n"
+           "  --ascii F         the ASCII data table\n"
+           "  --dbf F           the dBase III data file\n"
+           "  --csv F           the run's minutes as CSV\n"
+           "  --pdf F           the one-page handout (PDF)\n"
+           "  --plot-pdf F      the plot as a one-page PDF\n"
+           "  --endpoints F     the endpoints table, tab-separated, run field 'current'\n"
+           "  --all DIR         every protocol (constant at 1.5 mg/l) on each built-in set:\n"
+           "                    DIR/<set>-<protocol>.bmp .txt .dbf .csv .pdf and\n"
+           "                    DIR/endpoints.tsv with a row per run\n"
+           "\n"
+           "At most one output may be -. Exit status: 0 on success, 2 for a usage error,\n"
+           "1 when an input file cannot be read or is invalid, or a run or an output fails;\n"
+           "nothing is written then. The clinical warning is printed on standard error.\n";
+}
+
+std::string VersionText(const std::string& version) {
+    return "tenavex " + version + "\n";
+}

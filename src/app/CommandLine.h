@@ -1,0 +1,58 @@
+// The program's command line: --help, --version, and the batch that makes a run's files
+// without any window. Reading the arguments needs no Qt, so that --help and --version print
+// before any application object exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The files a batch run writes, in the order the options name them.
+enum class BatchOutput { Bmp, Ascii, Dbf, Csv, Pdf, PlotPdf, Endpoints };
+
+// The option of an output ("--bmp" ...).
+const char* OutputOption(BatchOutput output);
+
+// The name that stands for standard output.
+inline constexpr const char* kStandardOutput = "-";
+
+// The target of a constant-concentration run when none is given, and its range (mg/l).
+inline constexpr double kDefaultTarget = 1.5;
+inline constexpr double kMinTarget = 1;
+inline constexpr double kMaxTarget = 5;
+
+struct BatchRequest {
+    // A built-in parameter set (kDefaultHull, kAlternateHull, kMarathe), or kCustom with the
+    // INI file in setFile.
+    uint8_t set = 0;
+    std::string setFile;
+    uint8_t protocol = 0;            // a protocol id, kSingleDose .. kConstantConcentration
+    std::string scheduleFile;        // custom only; empty for the dialogue's defaults
+    double target = kDefaultTarget;  // constant only
+    bool log = false;
+    std::vector<std::pair<BatchOutput, std::string>> outputs;
+    // With --all: the folder of every protocol's files on every built-in set.
+    std::string allDir;
+};
+
+struct CommandLine {
+    enum class Action { Windows, Help, Version, Batch };
+    Action action = Action::Windows;
+    BatchRequest batch;
+    // What is wrong with the arguments; empty when they are usable.
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program's name. Without any of the program's options the
+// action is Windows and the arguments are left to Qt (-platform, -style ...). --help or
+// --version anywhere, before an error, print and end.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The synopsis printed after a usage error, and the whole text of --help.
+std::string UsageText();
+std::string HelpText();
+// The line --version prints for a version.
+std::string VersionText(const std::string& version);

@@ -1,0 +1,507 @@
+#include "app/Batch.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Screen1.h"
+#include "app/ShellFixture.h"
+#include "display/ClinicalWarning.h"
+#include "display/Endpoints.h"
+#include "display/RunCsv.h"
+#include "display/ui/DisplayWindow.h"
+#include "display/ui/EndpointsWindow.h"
+#include "model/DataSets.h"
+#include "protocols/ResultSet.h"
+#include "protocols/ScheduleFile.h"
+#include "support/TestSupport.h"
+#include "tenavex/Version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PDF without its creation date, which is the time it was written.
+std::string WithoutCreationDate(const std::string& pdf) {
+    return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[^)]*\))"),
+                              "/CreationDate (D:)");
+}
+
+// A dBase file without the date of its header (bytes 1 to 3).
+std::string WithoutDbfDate(std::string dbf) {
+    if (dbf.size() > 4) {
+        dbf.replace(1, 3, "YMD");
+    }
+    return dbf;
+}
+
+// Every file of a run, by extension, as a window or the batch wrote it.
+using RunFiles = std::map<std::string, std::string>;
+
+const char* const kExtensions[] = {".bmp", ".txt", ".dbf", ".csv", ".pdf", ".plot.pdf", ".tsv"};
+
+RunFiles ReadRunFiles(const fs::path& stem) {
+    RunFiles files;
+    for (const char* extension : kExtensions) {
+        std::string bytes = ReadFile(stem.string() + extension);
+        if (std::string(extension) == ".dbf") {
+            bytes = WithoutDbfDate(bytes);
+        } else if (std::string(extension).ends_with(".pdf")) {
+            bytes = WithoutCreationDate(bytes);
+        }
+        files[extension] = bytes;
+    }
+    return files;
+}
+
+struct RunCase {
+    const char* set;
+    const char* protocol;
+    bool log;
+    // For custom: a change at minute 30 to a bolus of 0.2 mg/kg and 0.3 mg/kg/h, answered in
+    // the dialogue and given to the batch as a schedule file.
+    bool changed = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunCase& c) {
+    return out << c.set << "-" << c.protocol << (c.log ? "-log" : "")
+               << (c.changed ? "-changed" : "");
+}
+
+// The run started from the main screen, its questions answered as given.
+class BatchAgainstWindows : public ShellTest, public ::testing::WithParamInterface<RunCase> {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        StartAgreed();
+        SetResultDisplay(Form2);  // as in the program, not through the fixture's probe
+    }
+
+    void RunInTheWindows(const RunCase& c) {
+        const std::string set = c.set;
+        if (set == "alternate") {
+            Screen1Form->alternateClick();
+        } else if (set == "marathe") {
+            Screen1Form->StanpumpClick();
+        } else {
+            Screen1Form->DefaultClick();
+        }
+        if (c.log) {
+            Screen1Form->logONClick();
+        }
+        const std::string protocol = c.protocol;
+        using Click = void (TScreen1Form::*)();
+        const std::map<std::string, Click> buttons{
+            {"single", &TScreen1Form::singleClick},     {"two", &TScreen1Form::twoClick},
+            {"multiple", &TScreen1Form::multiClick},    {"bolus0.2", &TScreen1Form::Inf_1Click},
+            {"bolus0.3", &TScreen1Form::inf_2Click},    {"bolus0.4", &TScreen1Form::inf_3Click},
+            {"bolus0.5", &TScreen1Form::inf_4Click},    {"bolus0.6", &TScreen1Form::inf_5Click},
+            {"custom", &TScreen1Form::inf_buttonClick}, {"constant", &TScreen1Form::constclick}};
+        if (protocol == "custom") {
+            script.ExpectInput("Initial Bolus dose", "Enter bolus dose (mg/kg), 0..0.6 :", "0.6",
+                               "0.6");
+            script.ExpectInput("Initial Infusion rate",
+                               "Enter infusion rate (mg/kg.hour) 0..1.0 :", "0.6", "0.6");
+            if (c.changed) {
+                script.ExpectConfirm("Modify Protocol?", true);
+                script.ExpectInput("Time to effect change", "Enter time ( min, 0..120 )", "0",
+                                   "30");
+                script.ExpectInput("Bolus dose at 30 min.",
+                                   "Enter bolus dose (mg/kg), 0..0.6 :", "0", "0.2");
+                script.ExpectInput("Infusion rate at 30 min.",
+                                   "Enter infusion rate (mg/kg.hour) 0..1.0 :", "0", "0.3");
+            }
+            script.ExpectConfirm("Modify Protocol?", false);
+        } else if (protocol == "constant") {
+            script.ExpectInput("Constant Concentration",
+                               "Enter target concentration [ 1..5 ] :", "1.5", "1.5");
+        }
+        (Screen1Form->*buttons.at(protocol))();
+        ASSERT_NE(Form2->CurrentRun(), nullptr);
+    }
+
+    // The Display window's files of the run on view, through its menus and dialogs.
+    void SaveFromTheWindows(const fs::path& stem) {
+        const std::string s = stem.string();
+        script.ExpectSaveDialog({"PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*",
+                                 "Save graphic file", "*.PCX"},
+                                {true, s + ".bmp"});
+        script.ExpectSaveDialog(
+            {"Text files (*.txt)|*.txt|All files|*.*", "Save ASCII text data file", "*"},
+            {true, s + ".txt"});
+        script.ExpectSaveDialog(
+            {"dBase3 files (*.dbf)|*.dbf|All files|*.*", "Save dBase3 data file", "*.DBF"},
+            {true, s + ".dbf"});
+        Form2->SaveAs1Click();
+        const std::string proposed = Form2->PdfName();
+        script.ExpectSaveDialog({"CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
+                                 proposed.substr(0, proposed.size() - 4) + ".csv"},
+                                {true, s + ".csv"});
+        Form2->ExportCsv1Click();
+        script.ExpectSaveDialog(
+            {"PDF files (*.pdf)|*.pdf|All files|*.*", "Export handout (PDF)", proposed},
+            {true, s + ".pdf"});
+        Form2->ExportHandout1Click();
+        script.ExpectSaveDialog({"PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", proposed},
+                                {true, s + ".plot.pdf"});
+        Form2->ExportPdf1Click();
+        // The endpoints window's Copy.
+        TEndpointsWindow endpoints;
+        endpoints.SetRuns({{"current", *Form2->CurrentRun()}});
+        std::ofstream(s + ".tsv", std::ios::binary) << endpoints.Text();
+    }
+};
+
+TEST_P(BatchAgainstWindows, WritesTheWindowsFilesOfTheSameRun) {
+    const RunCase c = GetParam();
+    const fs::path window = TempDir() / "window";
+    RunInTheWindows(c);
+    SaveFromTheWindows(window);
+    ASSERT_TRUE(script.Done()) << script.Pending();
+
+    const fs::path batch = TempDir() / "batch";
+    const std::string b = batch.string();
+    std::vector<std::string> arguments{"--batch",       "--set",       c.set,      "--protocol",
+                                       c.protocol,      "--bmp",       b + ".bmp", "--ascii",
+                                       b + ".txt",      "--dbf",       b + ".dbf", "--csv",
+                                       b + ".csv",      "--pdf",       b + ".pdf", "--plot-pdf",
+                                       b + ".plot.pdf", "--endpoints", b + ".tsv"};
+    if (c.log) {
+        arguments.push_back("--log");
+    }
+    if (c.changed) {
+        arguments.push_back("--schedule");
+        arguments.push_back(
+            WriteFile("schedule.csv", ScheduleCsv({{0, 0.6, 0.6}, {30, 0.2, 0.3}})));
+    }
+    const CommandLine line = ParseCommandLine(arguments);
+    ASSERT_TRUE(line.ok()) << line.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchPlatform batchPlatform(err);
+    EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+    EXPECT_FALSE(batchPlatform.Asked());
+    EXPECT_EQ(err.str(), ClinicalWarningText());
+    EXPECT_EQ(out.str(), "");
+
+    const RunFiles windowFiles = ReadRunFiles(window);
+    const RunFiles batchFiles = ReadRunFiles(batch);
+    for (const char* extension : kExtensions) {
+        EXPECT_FALSE(windowFiles.at(extension).empty()) << extension;
+        EXPECT_TRUE(windowFiles.at(extension) == batchFiles.at(extension)) << c << extension;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BatchAgainstWindows,
+    ::testing::Values(RunCase{"default", "single", false}, RunCase{"alternate", "two", true},
+                      RunCase{"marathe", "multiple", false}, RunCase{"marathe", "bolus0.4", true},
+                      RunCase{"default", "bolus0.6", false}, RunCase{"alternate", "custom", false},
+                      RunCase{"marathe", "custom", true, true},
+                      RunCase{"marathe", "constant", false}),
+    [](const ::testing::TestParamInfo<RunCase>& info) {
+        std::string name = std::string(info.param.set) + "_" + info.param.protocol +
+                           (info.param.log ? "_log" : "") + (info.param.changed ? "_changed" : "");
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+class BatchInProcess : public ShellTest {};
+
+TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
+    const CommandLine line = ParseCommandLine(
+        {"--batch", "--protocol", "custom", "--endpoints", (TempDir() / "e.tsv").string()});
+    ASSERT_TRUE(line.ok()) << line.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchPlatform batchPlatform(err);
+    Platform* const before = InstalledPlatform();
+    EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+    EXPECT_EQ(InstalledPlatform(), before);
+    EXPECT_EQ(InstalledResultDisplay(), Form2);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+    ASSERT_NE(Form2->CurrentRun(), nullptr);
+    EXPECT_EQ(Form2->CurrentRun()->protocol, kCustomProtocol);
+    // The dialogue's defaults: 42 mg at minute 0 with 42 mg/h, no change.
+    EXPECT_EQ(TotalDoseMg(Form2->CurrentRun()->dosing), 42 + 42 * 2);
+}
+
+// The built program, started as from a shell without any display.
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+fs::path Program() {
+    return fs::path(BuildCacheEntry("Tenavex_BINARY_DIR")) / "src" / "app" / "tenavex";
+}
+
+Finished RunProgram(const std::vector<std::string>& arguments, const fs::path& folder,
+                    bool offscreen = false) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    if (offscreen) {
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(folder.string()));
+    QStringList list;
+    for (const std::string& a : arguments) {
+        list << QString::fromStdString(a);
+    }
+    process.start(QString::fromStdString(Program().string()), list);
+    Finished finished;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        finished.err = "did not finish";
+        return finished;
+    }
+    finished.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    finished.out = process.readAllStandardOutput().toStdString();
+    finished.err = process.readAllStandardError().toStdString();
+    return finished;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CommandLineProgram : public ProgramStateTest {};
+
+TEST_F(CommandLineProgram, HelpAndVersionPrintWithoutAnyDisplay) {
+    ASSERT_TRUE(fs::exists(Program())) << Program();
+    const Finished help = RunProgram({"--help"}, TempDir());
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, HelpText());
+    EXPECT_EQ(help.err, "");
+    const Finished version = RunProgram({"--version"}, TempDir());
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, std::string("tenavex ") + kVersion + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+// Usage errors end with status 2 and the usage on standard error before anything is run
+// (no warning) or written.
+TEST_F(CommandLineProgram, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--batch", "--protocol", "constant", "--target", "6", "--csv", "a.csv"},
+        {"--batch", "--protocol", "single", "--csv", "-", "--bmp", "-"},
+        {"--batch", "--protocol", "single"},
+        {"--batch", "--protocol", "sngle", "--csv", "a.csv"},
+        {"--set", "marathe", "--protocol", "single", "--csv", "a.csv"},
+    };
+    for (const auto& arguments : cases) {
+        const fs::path folder = TempDir() / std::to_string(&arguments - cases.data());
+        fs::create_directory(folder);
+        const Finished finished = RunProgram(arguments, folder);
+        EXPECT_EQ(finished.status, 2) << arguments[3] << finished.err;
+        EXPECT_NE(finished.err.find(UsageText()), std::string::npos) << finished.err;
+        EXPECT_EQ(finished.err.find("WARNING:"), std::string::npos);
+        EXPECT_EQ(finished.out, "");
+        EXPECT_TRUE(FilesIn(folder).empty());
+    }
+    // An argument that is neither the program's nor Qt's, before any window is made.
+    const Finished stray = RunProgram({"stray"}, TempDir(), true);
+    EXPECT_EQ(stray.status, 2) << stray.err;
+    EXPECT_NE(stray.err.find("unexpected argument 'stray'"), std::string::npos) << stray.err;
+}
+
+// Unreadable and invalid input, and a run or output that fails, end with status 1 and the
+// program's message after the warning, and nothing is written.
+TEST_F(CommandLineProgram, FailuresExitWithOneAndWriteNothing) {
+    const fs::path folder = TempDir();
+    std::ofstream(folder / "bad.ini") << "[constants]\nv1=2.8\nk10=fast\n";
+    std::ofstream(folder / "nosection.ini") << "v1=2.8\n";
+    std::ofstream(folder / "zero.ini") << "[constants]\nv1=0\n";
+    std::ofstream(folder / "overflow.ini") << "[constants]\nk10=-1000\n";
+    fs::create_directory(folder / "unreadable.ini");
+    std::ofstream(folder / "bad.csv") << kScheduleHeader << "\r\n0,0.7,0.6\r\n";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        {{"--set", "missing.ini"}, "tenavex: missing.ini not found\n"},
+        {{"--set", "unreadable.ini"}, "unreadable.ini not found"},
+        {{"--set", "bad.ini"}, "tenavex: Error reading bad.ini: the value of k10 is not a number"},
+        {{"--set", "nosection.ini"}, "it has no [constants] section"},
+        {{"--set", "zero.ini"}, "tenavex: v1 must be greater than 0 (it is 0)."},
+        {{"--set", "overflow.ini"}, "grow beyond any number"},
+        {{"--protocol", "custom", "--schedule", "missing.csv"}, "tenavex: Cannot read missing.csv"},
+        {{"--protocol", "custom", "--schedule", "bad.csv"},
+         "tenavex: bad.csv is not a schedule file: line 2"},
+        {{"--bmp", "nofolder/a.bmp"}, "Cannot write nofolder/a.bmp: there is no folder nofolder"},
+        {{"--bmp", "."}, "Cannot write .: it is a folder"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--batch", "--csv", "out.csv"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        if (std::find(arguments.begin(), arguments.end(), "--protocol") == arguments.end()) {
+            arguments.insert(arguments.end(), {"--protocol", "single"});
+        }
+        const Finished finished = RunProgram(arguments, folder);
+        EXPECT_EQ(finished.status, 1) << c.says << "\n" << finished.err;
+        EXPECT_EQ(finished.err.find(ClinicalWarningText()), 0u) << finished.err;
+        EXPECT_NE(finished.err.find(c.says), std::string::npos) << finished.err;
+        EXPECT_EQ(finished.out, "");
+        EXPECT_FALSE(fs::exists(folder / "out.csv")) << c.says;
+    }
+}
+
+TEST_F(CommandLineProgram, StandardOutputTakesTheBytesOfTheFile) {
+    const fs::path folder = TempDir();
+    const Finished finished = RunProgram({"--batch", "--set", "marathe", "--protocol", "bolus0.3",
+                                          "--pdf", "-", "--csv", "run.csv", "--dbf", "run.dbf"},
+                                         folder);
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    // The warning once, and nothing else.
+    EXPECT_EQ(finished.err, ClinicalWarningText());
+    EXPECT_EQ(finished.out.rfind("%PDF-", 0), 0u);
+    const Finished csv =
+        RunProgram({"--batch", "--set", "marathe", "--protocol", "bolus0.3", "--csv", "-"}, folder);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, ReadFile(folder / "run.csv"));
+    const Finished dbf =
+        RunProgram({"--batch", "--set", "marathe", "--protocol", "bolus0.3", "--dbf", "-"}, folder);
+    EXPECT_EQ(WithoutDbfDate(dbf.out), WithoutDbfDate(ReadFile(folder / "run.dbf")));
+}
+
+// A reader of comma-separated text: quoted fields, lines ended by CR LF.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                lines.back().back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                lines.back().back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            lines.back().emplace_back();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.emplace_back(1);
+            ++i;
+        } else {
+            lines.back().back() += c;
+        }
+    }
+    if (lines.back() == std::vector<std::string>(1)) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
+    const fs::path folder = TempDir();
+    const Finished finished = RunProgram({"--batch", "--all", "handouts"}, folder);
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.err, ClinicalWarningText());
+
+    std::vector<std::string> expected{"endpoints.tsv"};
+    std::vector<std::string> labels;
+    for (const char* set : {"default", "alternate", "marathe"}) {
+        for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
+            labels.push_back(std::string(set) + "-" + ProtocolWord(protocol));
+            for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf"}) {
+                expected.push_back(labels.back() + extension);
+            }
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder / "handouts"), expected);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"handouts"});  // nothing left beside
+
+    // The header once, then a row per run in order, each the endpoints of that run.
+    std::istringstream endpoints(ReadFile(folder / "handouts" / "endpoints.tsv"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(endpoints, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[0] + "\n", EndpointsText({}));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(rows[i + 1].substr(0, rows[i + 1].find('\t')), labels[i]);
+    }
+
+    // One of them against the same run made here: the CSV read back, the handout's text.
+    const Finished one =
+        RunProgram({"--batch", "--set", "marathe", "--protocol", "constant", "--csv", "m.csv",
+                    "--pdf", "m.pdf", "--endpoints", "m.tsv", "--bmp", "m.bmp"},
+                   folder);
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const char* extension : {".csv", ".bmp"}) {
+        EXPECT_TRUE(ReadFile(folder / (std::string("m") + extension)) ==
+                    ReadFile(folder / "handouts" / (std::string("marathe-constant") + extension)))
+            << extension;
+    }
+    EXPECT_EQ(rows[30].substr(rows[30].find('\t')) + "\n",
+              ReadFile(folder / "m.tsv").substr(ReadFile(folder / "m.tsv").find("\ncurrent") + 8));
+
+    const auto csv = ReadCsv(ReadFile(folder / "handouts" / "marathe-constant.csv"));
+    ASSERT_EQ(csv.size(), 122u);
+    EXPECT_EQ(csv[0], (std::vector<std::string>{"minute", "plasma_mg_per_l", "deep_mg_per_l",
+                                                "effect_mg_per_l", "response_percent",
+                                                "rate_mg_per_kg_h"}));
+    for (std::size_t m = 1; m < csv.size(); ++m) {
+        ASSERT_EQ(csv[m].size(), 6u) << m;
+        EXPECT_EQ(csv[m][0], std::to_string(m - 1));
+        double plasma = 0;
+        const std::string& field = csv[m][1];
+        const auto read = std::from_chars(field.data(), field.data() + field.size(), plasma);
+        EXPECT_EQ(read.ptr, field.data() + field.size()) << field;
+        // The plasma is held at the 1.5 mg/l target.
+        EXPECT_NEAR(plasma, 1.5, 1e-3) << m;
+        EXPECT_FALSE(csv[m][3].empty());  // Marathe models the effect site
+    }
+
+    const std::string text = PdfText(folder / "handouts" / "marathe-constant.pdf");
+    EXPECT_NE(text.find("Tenavex - Marathe"), std::string::npos) << text;
+    EXPECT_NE(text.find("The author cannot take any responsibility for maladministration of "
+                        "atracurium."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(kVersion), std::string::npos);
+    EXPECT_NE(text.find("1.5"), std::string::npos);
+}
+
+TEST_F(CommandLineProgram, AFailedAllWritesNothing) {
+    const fs::path folder = TempDir();
+    std::ofstream(folder / "taken") << "a file";
+    const Finished finished = RunProgram({"--batch", "--all", "taken"}, folder);
+    EXPECT_EQ(finished.status, 1) << finished.err;
+    EXPECT_NE(finished.err.find("Cannot write into taken: it is not a folder"), std::string::npos)
+        << finished.err;
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"taken"});
+}
+
+}  // namespace
