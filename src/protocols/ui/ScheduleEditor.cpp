@@ -100,7 +100,14 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
     ui_->table = table;
     table->setObjectName("ScheduleTable");
     table->setAccessibleName("Schedule: one row per minute at which something changes");
-    table->setHorizontalHeaderLabels({"Minute", "Bolus (mg/kg)", "Rate from then on (mg/kg/h)"});
+    table->setHorizontalHeaderLabels({"Minute", "Bolus (mg/kg)", "Rate (mg/kg/h)"});
+    const char* const headerHints[kColumns] = {
+        "The minute of the change, a whole number from 0 to 119",
+        "The bolus given at that minute, from 0 to 0.6 mg/kg",
+        "The infusion rate from that minute until the next change, from 0 to 1.0 mg/kg/h"};
+    for (int c = 0; c < kColumns; ++c) {
+        table->horizontalHeaderItem(c)->setToolTip(headerHints[c]);
+    }
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setHighlightSections(false);
@@ -110,6 +117,15 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
                            QAbstractItemView::AnyKeyPressed);
     table->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
     table->setMinimumHeight(12 * table->verticalHeader()->defaultSectionSize());
+    // Every header whole, and room for the numbers.
+    int headers = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const QString text = table->horizontalHeaderItem(c)->text();
+        headers += std::max(table->horizontalHeader()->fontMetrics().horizontalAdvance(text),
+                            fontMetrics().horizontalAdvance("0.000000")) +
+                   2 * fontMetrics().height();
+    }
+    table->setMinimumWidth(headers + 2 * table->frameWidth() + 4);
     connect(table, &QTableWidget::cellChanged, this,
             [this](int row, int column) { GuardHandler([&] { CellEdited(row, column); }); });
     connect(table, &QTableWidget::currentCellChanged, this, [this] {
@@ -255,11 +271,14 @@ void TScheduleEditor::Fill(int currentMinute, int currentColumn) {
                 item->setText(found->second.first);
                 item->setToolTip(found->second.second);
                 item->setBackground(QColor(255, 200, 200));
+                // Seen also when the cell is selected, whose highlight hides the background.
+                item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
                 item->setForeground(QColor(Qt::black));
                 item->setData(Qt::AccessibleDescriptionRole, found->second.second);
             } else {
                 item->setText(CellText(row, c));
                 item->setToolTip({});
+                item->setIcon(QIcon());
                 item->setBackground(QBrush());
                 item->setForeground(QBrush());
                 item->setData(Qt::AccessibleDescriptionRole, QVariant());
