@@ -58,7 +58,8 @@ QTextBrowser* Browser() {
 }
 
 bool IsKnownTopic(const std::string& context) {
-    static const std::array<std::string, 3> topics{"about", "print", "save"};
+    static const std::array<std::string, 6> topics{"about",    "print",     "save",
+                                                   "schedule", "decrement", "compare"};
     for (const auto& topic : topics) {
         if (topic == context) {
             return true;

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/OtherScreen.h"
 #include "support/TestSupport.h"
@@ -103,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                          ::testing::Values(Topic{"about", "about", "about"},  // warning, About
                                            Topic{"print", "print", "print"},  // Print Options
                                            Topic{"save", "save", "save"},     // Display window
-                                           Topic{"contents", "", ""},         // Help, Contents
+                                           Topic{"schedule", "schedule", "schedule"},  // editor
+                                           Topic{"decrement", "decrement", "decrement"},
+                                           Topic{"compare", "compare", "compare"},  // endpoints
+                                           Topic{"contents", "", ""},  // Help, Contents
                                            Topic{"unknown", "no such topic", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -209,8 +213,8 @@ TEST_F(HelpViewerTest, TheBuildTreeCopyIsTheShippedDocumentWithTheVersion) {
 
 // The text of a topic as the help window shows it: from the heading that holds its anchor to
 // the next heading of its level or above.
-QString TopicText(const QTextDocument& document, const QString& anchor) {
-    QString text;
+std::vector<QTextBlock> TopicBlocks(const QTextDocument& document, const QString& anchor) {
+    std::vector<QTextBlock> blocks;
     int level = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int heading = block.blockFormat().headingLevel();
@@ -224,10 +228,32 @@ QString TopicText(const QTextDocument& document, const QString& anchor) {
             break;
         }
         if (level > 0) {
-            text += block.text() + "\n";
+            blocks.push_back(block);
         }
     }
+    return blocks;
+}
+
+QString TopicText(const QTextDocument& document, const QString& anchor) {
+    QString text;
+    for (const QTextBlock& block : TopicBlocks(document, anchor)) {
+        text += block.text() + "\n";
+    }
     return text;
+}
+
+// Where the links of a topic lead.
+QStringList TopicLinks(const QTextDocument& document, const QString& anchor) {
+    QStringList links;
+    for (const QTextBlock& block : TopicBlocks(document, anchor)) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                links << format.anchorHref();
+            }
+        }
+    }
+    return links;
 }
 
 TEST_F(HelpViewerTest, TheAboutTopicStatesTheProgramsVersionAndLicence) {
@@ -248,6 +274,35 @@ TEST_F(HelpViewerTest, TheAboutTopicStatesTheProgramsVersionAndLicence) {
     // Nothing of the build's placeholders is left anywhere in the page.
     EXPECT_FALSE(
         HelpBrowser()->document()->toPlainText().contains(QRegularExpression("@[A-Za-z_]+@")));
+}
+
+// The topics of the schedule editor, the decrement times and the comparison of runs say what
+// their windows are about; the Display window's topic leads to the comparison.
+TEST_F(HelpViewerTest, TheNewTopicsExplainTheirWindowsAndSaveLeadsToCompare) {
+    ShowHelpDocument("QUORVANE.HLP", "");
+    ASSERT_NE(HelpBrowser(), nullptr);
+    const QTextDocument& shown = *HelpBrowser()->document();
+    const struct {
+        const char* topic;
+        std::vector<const char*> phrases;
+    } topics[] = {
+        {"schedule",
+         {"The schedule editor", "Schedule editor...", "Preview - press Run",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h", "Ctrl+Z"}},
+        {"decrement",
+         {"Decrement times", "context-sensitive decrement time", "The rate does not matter",
+          "Reading the chart", "plasma -80 % (min)"}},
+        {"compare",
+         {"Hold this run", "Clear held runs", "Compare parameter sets", "Doses and rates",
+          "The cursor", "Endpoints..."}},
+    };
+    for (const auto& topic : topics) {
+        const QString text = TopicText(shown, topic.topic);
+        for (const char* phrase : topic.phrases) {
+            EXPECT_TRUE(text.contains(phrase)) << topic.topic << ": " << phrase;
+        }
+    }
+    EXPECT_TRUE(TopicLinks(shown, "save").contains("#compare"));
 }
 
 TEST_F(HelpViewerTest, OpensOverAModalDialogWithoutBeingBlockedByIt) {
