@@ -13,12 +13,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/Platform.h"
+#include "platform/SaveDialog.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
+#include "platform/qt/OneWindow.h"
 #include "protocols/CustomPreview.h"
 #include "protocols/Handover.h"
 #include "protocols/ResultSet.h"
@@ -63,14 +63,6 @@ double RateAtMinute(const ScheduleRows& rows, int minute) {
         }
     }
     return rate;
-}
-
-std::string WithCsvExtension(const std::string& name) {
-    const std::filesystem::path path(name);
-    if (name.empty() || path.has_extension() || !path.has_filename()) {
-        return name;
-    }
-    return name + ".csv";
 }
 
 }  // namespace
@@ -174,18 +166,10 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
 
     // Undo and redo wherever the focus is, but not inside a cell being edited: its line
     // takes the keys for its own text first.
-    auto* undo = new QAction(this);
-    undo->setObjectName("UndoAction");
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undo->setShortcutContext(Qt::WindowShortcut);
-    addAction(undo);
-    ConnectGuarded(undo, [this] { UndoClick(); });
-    auto* redo = new QAction(this);
-    redo->setObjectName("RedoAction");
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    redo->setShortcutContext(Qt::WindowShortcut);
-    addAction(redo);
-    ConnectGuarded(redo, [this] { RedoClick(); });
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Z), "UndoAction",
+                      [this] { UndoClick(); });
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "RedoAction",
+                      [this] { RedoClick(); });
 
     auto* editing = new QHBoxLayout;
     for (QPushButton* b : {ui_->addButton, ui_->removeButton, ui_->undoButton, ui_->redoButton}) {
@@ -239,6 +223,8 @@ int TScheduleEditor::CurrentMinute() const {
 
 void TScheduleEditor::Open() {
     if (!isVisible()) {
+        QWidget* display = preview.window ? preview.window() : nullptr;
+        displayWasMaximized_ = display != nullptr && display->isVisible() && display->isMaximized();
         PlaceBesideDisplay();
     }
     show();
@@ -397,6 +383,7 @@ void TScheduleEditor::ShowPreview() {
     if (preview.window) {
         if (QWidget* display = preview.window(); display != nullptr && !display->isVisible()) {
             display->show();
+            displayShownForPreview_ = true;
         }
     }
     if (preview.showPreview) {
@@ -512,17 +499,12 @@ void TScheduleEditor::SaveClick() {
             refused_.begin()->second.second.toStdString());
         return;
     }
-    const FileChoice choice =
-        platform().SaveFileDialog({kCsvFilter, "Save schedule", saveName_.toStdString()});
-    if (!choice.ok || choice.name.empty()) {
+    const std::optional<std::string> chosen =
+        AskFileToWrite({kCsvFilter, "Save schedule", saveName_.toStdString()}, "csv");
+    if (!chosen) {
         return;
     }
-    const std::string name = WithCsvExtension(choice.name);
-    std::error_code ignored;
-    if (std::filesystem::exists(name, ignored) &&
-        !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
-        return;
-    }
+    const std::string& name = *chosen;
     SaveScheduleFile(name, rows_);
     saveName_ = QString::fromStdString(name);
     note_ = "Saved " + saveName_ + ".";
@@ -553,6 +535,10 @@ void TScheduleEditor::RunClick() {
         ShowWaitForm();
         RunCustomProtocol(ToProtocolSchedule(rows_));
     }
+    // It shows a run of its own now, maximised as a run handed over shows it, and goes back to
+    // that when the editor closes.
+    displayShownForPreview_ = false;
+    displayWasMaximized_ = true;
     // The Display window came to the front with the run; the editor stays beside it.
     PlaceBesideDisplay();
     raise();
@@ -591,30 +577,24 @@ void TScheduleEditor::Closed() {
     if (preview.endPreview) {
         preview.endPreview();
     }
+    // The Display window goes back to how it was: hidden when it was opened only for the
+    // preview, maximised when it was so.
+    QWidget* display = preview.window ? preview.window() : nullptr;
+    if (display != nullptr && display->isVisible()) {
+        if (displayShownForPreview_ && !display->isMaximized()) {
+            display->hide();
+        } else if (displayWasMaximized_) {
+            display->showMaximized();
+        }
+    }
+    displayShownForPreview_ = false;
+    displayWasMaximized_ = false;
 }
-
-namespace {
-
-TScheduleEditor*& Editor() {
-    static TScheduleEditor* editor = nullptr;
-    return editor;
-}
-
-void DeleteScheduleEditor() {
-    delete Editor();
-    Editor() = nullptr;
-}
-
-}  // namespace
 
 TScheduleEditor& ScheduleEditor() {
-    if (Editor() == nullptr) {
-        Editor() = new TScheduleEditor;
-        qAddPostRoutine(DeleteScheduleEditor);
-    }
-    return *Editor();
+    return OneWindow<TScheduleEditor>();
 }
 
 TScheduleEditor* ScheduleEditorIfMade() {
-    return Editor();
+    return ExistingWindow<TScheduleEditor>();
 }

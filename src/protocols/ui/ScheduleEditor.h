@@ -74,7 +74,9 @@ class TScheduleEditor : public QDialog {
     std::vector<ScheduleRows> redo_;
     QString saveName_ = "schedule.csv";
     bool filling_ = false;
-    QString note_;  // a message of the last action, shown until the next
+    bool displayShownForPreview_ = false;  // no run of its own on view since
+    bool displayWasMaximized_ = false;     // when the editor was opened
+    QString note_;                         // a message of the last action, shown until the next
 };
 
 // The one schedule editor, made when first needed and shown beside the Display window.

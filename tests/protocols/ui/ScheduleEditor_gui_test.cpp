@@ -450,6 +450,27 @@ TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
     EXPECT_EQ(editor->Rows(), DefaultScheduleRows()) << "the undo history is as it was too";
 }
 
+// A Display window opened only for the preview closes with the editor; one that shows a run
+// stays, maximised again when it was.
+TEST_F(ScheduleEditorTest, ClosingPutsTheDisplayWindowBackAsItWas) {
+    ASSERT_FALSE(Form2->isVisible());
+    editor->Open();
+    EXPECT_TRUE(Form2->isVisible());
+    editor->close();
+    EXPECT_FALSE(Form2->isVisible());
+
+    editor->Open();
+    editor->RunClick();
+    editor->close();
+    EXPECT_TRUE(Form2->isVisible()) << "it shows the run handed over";
+    EXPECT_TRUE(Form2->isMaximized()) << "as a run handed over shows it";
+
+    editor->Open();
+    EXPECT_FALSE(Form2->isMaximized()) << "beside the editor";
+    editor->close();
+    EXPECT_TRUE(Form2->isMaximized());
+}
+
 TEST_F(ScheduleEditorTest, HelpOpensTheScheduleSection) {
     script.ExpectHelp(kHelpFile, "schedule");
     Button("HelpButton")->click();
