@@ -69,7 +69,8 @@ set(installed
     share/icons/hicolor/48x48/apps/tenavex.png
     share/icons/hicolor/256x256/apps/tenavex.png
     share/metainfo/org.tenavex.Tenavex.metainfo.xml
-    share/doc/tenavex/copyright)
+    share/doc/tenavex/copyright
+    share/man/man1/tenavex.1)
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -192,7 +193,7 @@ endif()
 
 # No placeholder of the build is left in the documents it configures.
 foreach(document share/tenavex/tenavex-help.html
-                 share/metainfo/org.tenavex.Tenavex.metainfo.xml)
+                 share/metainfo/org.tenavex.Tenavex.metainfo.xml share/man/man1/tenavex.1)
     file(READ "${prefix}/${document}" text)
     if(text MATCHES "@[A-Za-z_]+@")
         fail("the installed ${document} holds the placeholder ${CMAKE_MATCH_0}")
@@ -213,6 +214,45 @@ endif()
 if(NOT about MATCHES "GNU General Public License")
     fail("the installed help document's About topic does not name the licence")
 endif()
+
+# The manual page: groff reads it without a warning, it states the version, names every option
+# the installed program's --help names (which needs no display), and says what the bolus
+# protocols give as --help does.
+set(manual "${prefix}/share/man/man1/tenavex.1")
+find_validator(GROFF groff groff-base)
+execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z "${manual}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0 OR log)
+    fail("groff warns about the manual page: ${log}")
+endif()
+file(READ "${manual}" manual_source)
+if(NOT manual_source MATCHES "^\\.TH TENAVEX 1 \"[^\"]+\" \"Tenavex ${version_pattern}\"")
+    fail("the manual page does not state version ${VERSION}")
+endif()
+execute_process(COMMAND "${prefix}/bin/tenavex" --help RESULT_VARIABLE rc OUTPUT_VARIABLE usage
+                ERROR_VARIABLE log TIMEOUT 60)
+if(NOT rc EQUAL 0)
+    fail("the installed program's --help failed (exit ${rc}): ${log}")
+endif()
+string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
+list(REMOVE_DUPLICATES options)
+foreach(option IN LISTS options)
+    string(REPLACE "-" "\\-" roff "${option}")
+    string(FIND "${manual_source}" "${roff}" at)
+    if(at EQUAL -1)
+        fail("the manual page does not name ${option}")
+    endif()
+endforeach()
+# Rendered on long lines, so that no sentence is broken.
+execute_process(COMMAND ${GROFF} -man -Tutf8 -rLL=300n -P-cbou "${manual}"
+                OUTPUT_VARIABLE manual_text)
+foreach(sentence "a bolus of 0.N mg/kg with an infusion of 0.6 mg/kg/h"
+                 "a bolus of 0.6 mg/kg alone")
+    string(FIND "${manual_text}" "${sentence}" at)
+    if(at EQUAL -1)
+        fail("the manual page does not say \"${sentence}\"")
+    endif()
+endforeach()
 
 # The copyright file names the licence and where Debian keeps its text.
 file(READ "${prefix}/share/doc/tenavex/copyright" copyright)

@@ -1,6 +1,6 @@
 # Installation as a desktop program and the Debian package built from it.
 #   cmake --install build [--prefix /usr/local]     # bin/tenavex, share/tenavex, menu entry, icon,
-#                                                   # desktop metadata, copyright file
+#                                                   # desktop metadata, copyright file, manual
 #   cd build && cpack -G DEB                        # tenavex_<version>_<arch>.deb
 # The help document's own rule lives beside the program (src/app); the program finds it in
 # ../share/tenavex relative to its bin folder, so the install tree is relocatable.
@@ -25,6 +25,10 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml.
                ${PROJECT_BINARY_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/org.tenavex.Tenavex.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual page of the command line, with the program's version and release date.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tenavex.1 ${PROJECT_BINARY_DIR}/packaging/tenavex.1
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/tenavex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The licence, GPL-3.0-or-later: Debian's machine-readable copyright file, which names the
 # licence text every Debian system holds (COPYING of the source is the same text).
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
