@@ -265,6 +265,7 @@ TDecrementWindow::TDecrementWindow(QWidget* parent)
     grid->setWordWrap(false);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setHighlightSections(false);
 
     ui_->notes = new QLabel(
         "The model is linear: the times are the same at any rate of infusion. \"-\": the level "
@@ -329,11 +330,16 @@ void TDecrementWindow::SetTable(const DecrementTable& table) {
     grid->clear();
     grid->setColumnCount(static_cast<int>(columns.size()));
     grid->setRowCount(static_cast<int>(table.rows.size()));
+    // The unit on a line of its own under each name, so that the chart keeps most of the
+    // width; the whole name is the header's tool tip.
     QStringList headers;
     for (const std::string& name : columns) {
-        headers << QString::fromStdString(name);
+        headers << QString::fromStdString(name).replace(" (min)", "\n(min)");
     }
     grid->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        grid->horizontalHeaderItem(c)->setToolTip(QString::fromStdString(columns[c]));
+    }
     for (int r = 0; r < grid->rowCount(); ++r) {
         const std::vector<std::string> fields =
             DecrementFields(table.rows[static_cast<std::size_t>(r)], table.effectModelled);

@@ -79,7 +79,10 @@ TEST_F(DecrementWindowTest, ShowsARowPerDurationWithTheColumnsOfTheSet) {
         const std::vector<std::string> columns = DecrementColumns(effect);
         ASSERT_EQ(table->columnCount(), static_cast<int>(columns.size()));
         for (int c = 0; c < table->columnCount(); ++c) {
-            EXPECT_EQ(table->horizontalHeaderItem(c)->text().toStdString(), columns[c]);
+            // The header may put the unit on a line of its own; its tool tip is the name.
+            EXPECT_EQ(table->horizontalHeaderItem(c)->text().replace('\n', ' ').toStdString(),
+                      columns[c]);
+            EXPECT_EQ(table->horizontalHeaderItem(c)->toolTip().toStdString(), columns[c]);
         }
         for (int r = 0; r < 48; ++r) {
             const std::vector<std::string> fields =
