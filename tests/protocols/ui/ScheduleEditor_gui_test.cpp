@@ -4,7 +4,6 @@
 // screen.
 #include "protocols/ui/ScheduleEditor.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +32,7 @@
 #include "protocols/CustomPreview.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/ResultSet.h"
+#include "protocols/Usable.h"
 
 namespace {
 
@@ -298,6 +298,29 @@ TEST_F(ScheduleEditorTest, RunGivesWhatTheQuestionDialogueGivesForTheSameSchedul
     EXPECT_TRUE(editor->isVisible()) << "the editor stays for the next change";
 }
 
+// Parameters the equations cannot use, and constants whose run overflows, are said under the
+// table instead of a preview.
+TEST_F(ScheduleEditorTest, APreviewThatCannotBeMadeIsExplainedUnderTheTable) {
+    v1 = 0;
+    const std::optional<std::string> unusable = UnusableParameterText();
+    ASSERT_TRUE(unusable.has_value());
+    editor->Open();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(editor->Message().toStdString(), *unusable);
+
+    LoadDataSet(kDefaultHull);
+    k10 = 1e6;
+    Commit(0, 1, "0.5");
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(editor->Message(), QString(kRunOverflowText));
+    EXPECT_EQ(editor->Rows(), (ScheduleRows{{0, 0.5, 0.6}})) << "the edit itself is kept";
+
+    LoadDataSet(kDefaultHull);
+    Commit(0, 1, "0.4");
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(editor->Message().left(9), "Minute a ") << "what is allowed, once all is well";
+}
+
 TEST_F(ScheduleEditorTest, RunRefusesASchedulewithAMarkedCell) {
     editor->Open();
     Commit(0, 1, "0.9");
@@ -335,10 +358,15 @@ TEST_F(ScheduleEditorTest, EnterRunsOutsideACellAndCommitsInsideOne) {
 }
 
 TEST_F(ScheduleEditorTest, OnlyRunTakesAltR) {
-    for (QAbstractButton* button : editor->findChildren<QAbstractButton*>()) {
+    QString keys;
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
         const QString text = button->text().toLower();
         EXPECT_EQ(text.contains("&r"), button->objectName() == "RunButton")
             << button->objectName().toStdString();
+        const auto at = text.indexOf('&');
+        ASSERT_GE(at, 0) << button->objectName().toStdString() << " has an Alt key";
+        EXPECT_FALSE(keys.contains(text[at + 1])) << "Alt+" << text[at + 1].toLatin1() << " twice";
+        keys += text[at + 1];
     }
     editor->Open();
     QApplication::setActiveWindow(editor.get());
