@@ -288,7 +288,10 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out)
             batch)) {
         return kExitFailure;
     }
-    for (const auto& [output, name] : request.outputs) {
+    for (const auto& entry : request.outputs) {
+        // Named, not bound: a lambda takes them.
+        const BatchOutput output = entry.first;
+        const std::string& name = entry.second;
         if (name != kStandardOutput) {
             if (!Guarded(batch, [&] { WriteOutput(output, name); })) {
                 return kExitFailure;
@@ -363,8 +366,9 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
                 return kExitFailure;
             }
             const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
-            for (const auto& [output, extension] : kFiles) {
-                names.push_back(label + extension);
+            for (const auto& file : kFiles) {
+                const BatchOutput output = file.first;
+                names.push_back(label + file.second);
                 if (!Guarded(batch, [&] { WriteOutput(output, (made / names.back()).string()); })) {
                     return kExitFailure;
                 }
