@@ -1,6 +1,7 @@
 // Tenavex: a teaching simulator of the pharmacokinetics of atracurium.
 #include <QApplication>
 #include <QByteArray>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ void NameApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A save onto a pipe whose reader has gone, or beyond the file size limit, fails like any
+    // other write and is reported, instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // The arguments are read before any application object exists, so that --help and
     // --version need no display.
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
