@@ -222,7 +222,8 @@ QString Caption(const DecrementTable& table) {
                "%1: an infusion of %2 mg/kg/h without a bolus for D minutes; the minutes "
                "from its stop until the concentration has fallen to 50 % (and the plasma to "
                "20 %) of its value at the stop.")
-        .arg(name != nullptr ? name : "Data set", "0.6");
+        .arg(name != nullptr ? name : "Data set",
+             QString::fromStdString(FixedText(kDecrementRateMgPerKgPerHour, 0, 1)));
 }
 
 }  // namespace
