@@ -256,6 +256,7 @@ TEST_F(ScheduleEditorTest, RunGivesWhatTheQuestionDialogueGivesForTheSameSchedul
     const std::string askedPdf = Form2->PdfName();
     const TPlotOnView askedView = plotOnView;
     const std::string askedAscii = AsciiFileText(asked);
+    const std::string askedCsv = Form2->CsvText();
     const std::string dbf = (TempDir() / "asked.dbf").string();
     WriteDbfFile(asked, dbf, QDate(2026, 12, 24));
     const double askedRate = inf_rate;
@@ -289,6 +290,7 @@ TEST_F(ScheduleEditorTest, RunGivesWhatTheQuestionDialogueGivesForTheSameSchedul
     EXPECT_EQ(Form2->PdfName(), askedPdf);
     EXPECT_EQ(plotOnView, askedView);
     EXPECT_EQ(AsciiFileText(*ResultSeries), askedAscii);
+    EXPECT_EQ(Form2->CsvText(), askedCsv);
     const std::string edited = (TempDir() / "edited.dbf").string();
     WriteDbfFile(*ResultSeries, edited, QDate(2026, 12, 24));
     EXPECT_EQ(ReadBytes(edited), ReadBytes(dbf));
