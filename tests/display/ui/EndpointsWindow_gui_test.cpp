@@ -134,7 +134,7 @@ TEST_F(EndpointsWindowTest, OpensInsideTheScreen) {
         return designedWidth + across <= area.width() ||
                window.width() >= area.width() - across - allowance;
     };
-    QTest::qWaitFor(fitted, 1000);
+    EXPECT_TRUE(QTest::qWaitFor(fitted, 1000)) << "the window was not fitted within a second";
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ", " << frame.y() << ", "
                                       << frame.width() << " x " << frame.height();
