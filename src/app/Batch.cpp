@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "app/Startup.h"
@@ -272,6 +274,28 @@ bool OutputPlaceUsable(const std::string& name, BatchPlatform& batch) {
     return true;
 }
 
+// Writes an output on out: the bytes of the file the writer makes in a temporary folder.
+bool WriteStandardOutput(BatchOutput output, BatchPlatform& batch, std::ostream& out) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        batch.ShowMessage("Cannot write standard output: no temporary folder");
+        return false;
+    }
+    const std::string file = (fs::path(scratch.path().toStdString()) / "output").string();
+    if (!Guarded(batch, [&] { WriteOutput(output, file); })) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!in || !out) {
+        batch.ShowMessage("Cannot write standard output");
+        return false;
+    }
+    return true;
+}
+
 // One run and its outputs.
 int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out) {
     for (const auto& [output, name] : request.outputs) {
@@ -288,38 +312,17 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out)
             batch)) {
         return kExitFailure;
     }
+    // The files first, standard output last, so that a file that fails leaves nothing on it.
     for (const auto& entry : request.outputs) {
         // Named, not bound: a lambda takes them.
         const BatchOutput output = entry.first;
         const std::string& name = entry.second;
-        if (name != kStandardOutput) {
-            if (!Guarded(batch, [&] { WriteOutput(output, name); })) {
-                return kExitFailure;
-            }
-            continue;
-        }
-        // Standard output takes the bytes of the file the writer makes.
-        QTemporaryDir scratch;
-        const std::string file = (fs::path(scratch.path().toStdString()) / "output").string();
-        if (!scratch.isValid()) {
-            batch.ShowMessage("Cannot write standard output: no temporary folder");
+        if (name != kStandardOutput && !Guarded(batch, [&] { WriteOutput(output, name); })) {
             return kExitFailure;
         }
-        if (!Guarded(batch, [&] { WriteOutput(output, file); })) {
-            return kExitFailure;
-        }
-        std::error_code error;
-        const auto size = fs::file_size(file, error);
-        std::string bytes(error ? 0 : size, '\0');
-        std::FILE* in = std::fopen(file.c_str(), "rb");
-        const bool read = in != nullptr && std::fread(bytes.data(), 1, bytes.size(), in) == size;
-        if (in != nullptr) {
-            std::fclose(in);
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!read || !out) {
-            batch.ShowMessage("Cannot write standard output");
+    }
+    for (const auto& [output, name] : request.outputs) {
+        if (name == kStandardOutput && !WriteStandardOutput(output, batch, out)) {
             return kExitFailure;
         }
     }

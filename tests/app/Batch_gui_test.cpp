@@ -240,6 +240,26 @@ TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
     EXPECT_EQ(TotalDoseMg(Form2->CurrentRun()->dosing), 42 + 42 * 2);
 }
 
+// A file that fails after the run leaves standard output empty, and the old file as it was.
+TEST_F(BatchInProcess, AFailedFileLeavesStandardOutputEmpty) {
+    const std::string picture = WriteFile("plot.bmp", "the old picture");
+    const CommandLine line =
+        ParseCommandLine({"--batch", "--protocol", "single", "--csv", "-", "--bmp", picture});
+    ASSERT_TRUE(line.ok()) << line.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchPlatform batchPlatform(err);
+    int status = 0;
+    {
+        const FullDisk full(4096);  // the 720 054 bytes of the picture do not fit
+        status = RunBatch(line.batch, batchPlatform, out, err);
+    }
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_NE(err.str().find("tenavex: Cannot write " + picture), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(ReadFile(picture), "the old picture");
+}
+
 // The built program, started as from a shell without any display.
 struct Finished {
     int status = -1;
