@@ -418,7 +418,7 @@ void TScreen1Form::scheduleClick() {
                           }
                       },
                       []() -> QWidget* { return Form2; }};
-    editor.Open();
+    editor.ShowBesideDisplay();
 }
 
 void TScreen1Form::Testclick() {

@@ -221,7 +221,7 @@ int TScheduleEditor::CurrentMinute() const {
     return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].minute : 0;
 }
 
-void TScheduleEditor::Open() {
+void TScheduleEditor::ShowBesideDisplay() {
     if (!isVisible()) {
         QWidget* display = preview.window ? preview.window() : nullptr;
         displayWasMaximized_ = display != nullptr && display->isVisible() && display->isMaximized();

@@ -29,7 +29,7 @@ class TScheduleEditor : public QDialog {
     ~TScheduleEditor() override;
 
     // Shows the editor beside the Display window, with the preview of its schedule.
-    void Open();
+    void ShowBesideDisplay();
 
     // The last valid schedule: what the preview shows, Run runs and Save writes.
     const ScheduleRows& Rows() const;

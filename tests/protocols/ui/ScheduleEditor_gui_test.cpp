@@ -144,7 +144,7 @@ TEST_F(ScheduleEditorTest, EveryCellIsCheckedAndARefusedOneIsMarkedAndExplained)
     for (const Case& c : cases) {
         TScheduleEditor one;
         int shown = 0;
-        one.preview.showPreview = [&](TRun) { ++shown; };
+        one.preview.showPreview = [&](const TRun&) { ++shown; };
         one.show();
         auto* cells = one.findChild<QTableWidget*>("ScheduleTable");
         one.AddRowClick();
@@ -212,8 +212,8 @@ TEST_F(ScheduleEditorTest, ThePreviewChangesNothingUntilRun) {
     RunPreset(kSingleDosePreset);
     inf_rate = 1.5;
     const ProgramStateSnapshot before = TakeProgramStateSnapshot();
-    const QImage picture = Form2->Picture();
-    editor->Open();
+    const QImage picture = Form2->Picture().copy();
+    editor->ShowBesideDisplay();
     EXPECT_TRUE(Form2->isVisible());
     Commit(0, 1, "0.3");
     editor->AddRowClick();
@@ -251,7 +251,7 @@ TEST_F(ScheduleEditorTest, RunGivesWhatTheQuestionDialogueGivesForTheSameSchedul
     ASSERT_TRUE(ResultSeries && RateSeries);
     const TResultSeries asked = *ResultSeries;
     const TRun askedRun = *Form2->CurrentRun();
-    const QImage askedPicture = Form2->Picture();
+    const QImage askedPicture = Form2->Picture().copy();
     const QString askedName = Form2->DocumentName();
     const std::string askedPdf = Form2->PdfName();
     const TPlotOnView askedView = plotOnView;
@@ -267,7 +267,7 @@ TEST_F(ScheduleEditorTest, RunGivesWhatTheQuestionDialogueGivesForTheSameSchedul
     RateSeries.reset();
     inf_rate = 0;
 
-    editor->Open();
+    editor->ShowBesideDisplay();
     Commit(0, 1, "0.4");
     Commit(0, 2, "0");
     editor->AddRowClick();
@@ -306,7 +306,7 @@ TEST_F(ScheduleEditorTest, APreviewThatCannotBeMadeIsExplainedUnderTheTable) {
     v1 = 0;
     const std::optional<std::string> unusable = UnusableParameterText();
     ASSERT_TRUE(unusable.has_value());
-    editor->Open();
+    editor->ShowBesideDisplay();
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(editor->Message().toStdString(), *unusable);
 
@@ -324,7 +324,7 @@ TEST_F(ScheduleEditorTest, APreviewThatCannotBeMadeIsExplainedUnderTheTable) {
 }
 
 TEST_F(ScheduleEditorTest, RunRefusesASchedulewithAMarkedCell) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     Commit(0, 1, "0.9");
     const std::size_t handed = probe.protocols.size();
     script.ExpectMessage(
@@ -335,7 +335,7 @@ TEST_F(ScheduleEditorTest, RunRefusesASchedulewithAMarkedCell) {
 }
 
 TEST_F(ScheduleEditorTest, EnterRunsOutsideACellAndCommitsInsideOne) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     QApplication::setActiveWindow(editor.get());
     table->setFocus();
     table->setCurrentCell(0, 1);
@@ -370,7 +370,7 @@ TEST_F(ScheduleEditorTest, OnlyRunTakesAltR) {
         EXPECT_FALSE(keys.contains(text[at + 1])) << "Alt+" << text[at + 1].toLatin1() << " twice";
         keys += text[at + 1];
     }
-    editor->Open();
+    editor->ShowBesideDisplay();
     QApplication::setActiveWindow(editor.get());
     const std::size_t handed = probe.protocols.size();
     QTest::keyClick(editor.get(), Qt::Key_R, Qt::AltModifier);
@@ -379,7 +379,7 @@ TEST_F(ScheduleEditorTest, OnlyRunTakesAltR) {
 }
 
 TEST_F(ScheduleEditorTest, UndoAndRedoGoOverTheAcceptedEditsByKey) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     QApplication::setActiveWindow(editor.get());
     table->setFocus();
     const ScheduleRows first = editor->Rows();
@@ -422,7 +422,7 @@ TEST_F(ScheduleEditorTest, UndoAndRedoGoOverTheAcceptedEditsByKey) {
 }
 
 TEST_F(ScheduleEditorTest, InsideACellUndoActsOnItsText) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     QApplication::setActiveWindow(editor.get());
     Commit(0, 1, "0.1");
     table->setFocus();
@@ -437,7 +437,7 @@ TEST_F(ScheduleEditorTest, InsideACellUndoActsOnItsText) {
 }
 
 TEST_F(ScheduleEditorTest, SavesAndOpensTheScheduleAsCsv) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     Commit(0, 1, "0.25");
     editor->AddRowClick();
     Commit(1, 0, "40");
@@ -462,7 +462,7 @@ TEST_F(ScheduleEditorTest, SavesAndOpensTheScheduleAsCsv) {
 }
 
 TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
-    editor->Open();
+    editor->ShowBesideDisplay();
     Commit(0, 1, "0.3");
     const ScheduleRows before = editor->Rows();
     const int previewsBefore = previews;
@@ -484,18 +484,18 @@ TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
 // stays, maximised again when it was.
 TEST_F(ScheduleEditorTest, ClosingPutsTheDisplayWindowBackAsItWas) {
     ASSERT_FALSE(Form2->isVisible());
-    editor->Open();
+    editor->ShowBesideDisplay();
     EXPECT_TRUE(Form2->isVisible());
     editor->close();
     EXPECT_FALSE(Form2->isVisible());
 
-    editor->Open();
+    editor->ShowBesideDisplay();
     editor->RunClick();
     editor->close();
     EXPECT_TRUE(Form2->isVisible()) << "it shows the run handed over";
     EXPECT_TRUE(Form2->isMaximized()) << "as a run handed over shows it";
 
-    editor->Open();
+    editor->ShowBesideDisplay();
     EXPECT_FALSE(Form2->isMaximized()) << "beside the editor";
     editor->close();
     EXPECT_TRUE(Form2->isMaximized());
