@@ -330,21 +330,33 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out)
 }
 
 // Every protocol with its defaults on each built-in set, the files made in a hidden folder
-// beside the target folder and moved into it only once every run and file succeeded.
+// inside the target folder and moved out into it only once every run and file succeeded.
 int RunAll(const BatchRequest& request, BatchPlatform& batch) {
     const fs::path target(request.allDir);
     std::error_code error;
-    if (fs::exists(target, error) && !fs::is_directory(target, error)) {
+    // A folder made here goes again when the batch fails; the files are made in a hidden
+    // folder inside it, which goes in any case.
+    struct MadeFolder {
+        fs::path folder;
+        bool keep = false;
+        ~MadeFolder() {
+            std::error_code ignored;
+            if (!keep && !folder.empty()) {
+                fs::remove(folder, ignored);
+            }
+        }
+    } madeFolder;
+    if (!fs::exists(target, error)) {
+        if (!fs::create_directory(target, error)) {
+            batch.ShowMessage("Cannot make the folder " + request.allDir + ": " + error.message());
+            return kExitFailure;
+        }
+        madeFolder.folder = target;
+    } else if (!fs::is_directory(target, error)) {
         batch.ShowMessage("Cannot write into " + request.allDir + ": it is not a folder");
         return kExitFailure;
     }
-    const fs::path parent = fs::absolute(target, error).parent_path();
-    if (!fs::is_directory(parent, error)) {
-        batch.ShowMessage("Cannot write into " + request.allDir + ": there is no folder " +
-                          parent.string());
-        return kExitFailure;
-    }
-    QTemporaryDir staging(QString::fromStdString((parent / ".tenavex-all-XXXXXX").string()));
+    QTemporaryDir staging(QString::fromStdString((target / ".tenavex-all-XXXXXX").string()));
     if (!staging.isValid()) {
         batch.ShowMessage("Cannot write into " + request.allDir + ": " +
                           staging.errorString().toStdString());
@@ -390,11 +402,7 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
         return kExitFailure;
     }
 
-    fs::create_directories(target, error);
-    if (error) {
-        batch.ShowMessage("Cannot make the folder " + request.allDir + ": " + error.message());
-        return kExitFailure;
-    }
+    madeFolder.keep = true;
     for (const std::string& name : names) {
         fs::rename(made / name, target / name, error);
         if (error) {

@@ -218,6 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class BatchInProcess : public ShellTest {};
 
 TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
@@ -260,6 +269,30 @@ TEST_F(BatchInProcess, AFailedFileLeavesStandardOutputEmpty) {
     EXPECT_EQ(ReadFile(picture), "the old picture");
 }
 
+// An --all that fails on its way leaves no file, nor the folder it made.
+TEST_F(BatchInProcess, AFailedAllLeavesNothingBehind) {
+    const fs::path kept = TempDir() / "kept";
+    fs::create_directory(kept);
+    std::ofstream(kept / "default-single.csv") << "the old file";
+    for (const fs::path& folder : {TempDir() / "made", kept}) {
+        const CommandLine line = ParseCommandLine({"--batch", "--all", folder.string()});
+        ASSERT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        int status = 0;
+        {
+            const FullDisk full(4096);  // the first picture does not fit
+            status = RunBatch(line.batch, batchPlatform, out, err);
+        }
+        EXPECT_EQ(status, kExitFailure);
+        EXPECT_NE(err.str().find("tenavex: Cannot write "), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(TempDir() / "made"));
+    EXPECT_EQ(FilesIn(kept), std::vector<std::string>{"default-single.csv"});
+    EXPECT_EQ(ReadFile(kept / "default-single.csv"), "the old file");
+}
+
 // The built program, started as from a shell without any display.
 struct Finished {
     int status = -1;
@@ -299,15 +332,6 @@ Finished RunProgram(const std::vector<std::string>& arguments, const fs::path& f
     finished.out = process.readAllStandardOutput().toStdString();
     finished.err = process.readAllStandardError().toStdString();
     return finished;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class CommandLineProgram : public ProgramStateTest {};
@@ -443,7 +467,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 
 TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     const fs::path folder = TempDir();
-    const Finished finished = RunProgram({"--batch", "--all", "handouts"}, folder);
+    const Finished finished = RunProgram({"--batch", "--all", "handouts/"}, folder);
     ASSERT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(finished.err, ClinicalWarningText());
 
@@ -521,6 +545,12 @@ TEST_F(CommandLineProgram, AFailedAllWritesNothing) {
     EXPECT_EQ(finished.status, 1) << finished.err;
     EXPECT_NE(finished.err.find("Cannot write into taken: it is not a folder"), std::string::npos)
         << finished.err;
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"taken"});
+    const Finished deeper = RunProgram({"--batch", "--all", "missing/handouts"}, folder);
+    EXPECT_EQ(deeper.status, 1) << deeper.err;
+    EXPECT_NE(deeper.err.find("Cannot make the folder missing/handouts: No such file or directory"),
+              std::string::npos)
+        << deeper.err;
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"taken"});
 }
 
