@@ -4,7 +4,8 @@
 # With PACKAGE on it also builds the Debian package there and checks its dependencies and
 # contents. VERSION is the project's version, which the installed documents must state.
 # The validators of the desktop entry and of the desktop metadata (desktop-file-utils,
-# appstream) are needed: tools/test.sh installs them.
+# appstream) and groff for the manual page (groff-base) are needed: tools/test.sh installs
+# them.
 cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR SCRATCH SOURCE_DIR VERSION)
     if(NOT DEFINED ${var})

@@ -12,8 +12,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 # dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
 # inspect the Debian package; poppler-utils reads back the PDF files; desktop-file-utils and
-# appstream validate the installed menu entry and desktop metadata.
-bash tools/deps.sh python3-dbfread dpkg-dev poppler-utils desktop-file-utils appstream
+# appstream validate the installed menu entry and desktop metadata; groff-base reads the
+# installed manual page.
+bash tools/deps.sh python3-dbfread dpkg-dev poppler-utils desktop-file-utils appstream \
+    groff-base
 cmake --preset "$preset" -DTENAVEX_WERROR="${TENAVEX_WERROR:-OFF}"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"
