@@ -9,6 +9,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -247,6 +248,40 @@ TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
     EXPECT_EQ(Form2->CurrentRun()->protocol, kCustomProtocol);
     // The dialogue's defaults: 42 mg at minute 0 with 42 mg/h, no change.
     EXPECT_EQ(TotalDoseMg(Form2->CurrentRun()->dosing), 42 + 42 * 2);
+}
+
+// A step that would ask anything gets no answer: the question is refused on the error stream
+// and the batch fails, instead of waiting for a user.
+TEST_F(BatchInProcess, AQuestionIsRefusedAndFailsTheBatch) {
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        const char* says;
+    } cases[] = {
+        {"open dialog", [] { LoadDataSet(kCustom); }, "Open INI file"},
+        {"confirmation", [] { EXPECT_FALSE(platform().Confirm("Replace it?")); }, "Replace it?"},
+        {"input box", [] { EXPECT_EQ(platform().InputBox("Target", "Enter it", "1.5"), "1.5"); },
+         "Target: Enter it"},
+        {"save dialog",
+         [] {
+             EXPECT_FALSE(platform().SaveFileDialog({"", "Save graphic file", "*"}).ok);
+         },
+         "Save graphic file"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        Platform* const before = InstalledPlatform();
+        SetPlatform(&batchPlatform);
+        c.ask();
+        SetPlatform(before);
+        EXPECT_TRUE(batchPlatform.Asked()) << c.what;
+        EXPECT_TRUE(batchPlatform.Failed()) << c.what;
+        EXPECT_EQ(
+            err.str().rfind(std::string("tenavex: no question is asked in a batch: ") + c.says, 0),
+            0u)
+            << err.str();
+    }
 }
 
 // A file that fails after the run leaves standard output empty, and the old file as it was.
