@@ -83,7 +83,7 @@ void DrawView(plot::Canvas& canvas, const plot::Recording& drawing, const ViewLa
     }
     if (layers.preview) {
         canvas.SetFontColour(plot::kRed);
-        canvas.TextOut(440, 24, "Preview - press Run");
+        canvas.TextOut(300, 384, "Preview - press Run");  // under the legend, clear of the rest
     }
 }
 
