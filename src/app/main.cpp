@@ -1,6 +1,7 @@
 // Tenavex: a teaching simulator of the pharmacokinetics of atracurium.
 #include <QApplication>
 #include <QByteArray>
+#include <QHashSeed>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     // other write and is reported, instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // Qt's hashes iterate in the same order in every process, so that the PDF files (whose
+    // embedded fonts follow a hash) come out the same from the windows and the batch.
+    QHashSeed::setDeterministicGlobalSeed();
     // The arguments are read before any application object exists, so that --help and
     // --version need no display.
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

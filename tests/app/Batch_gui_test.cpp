@@ -468,6 +468,28 @@ TEST_F(CommandLineProgram, StandardOutputTakesTheBytesOfTheFile) {
     EXPECT_EQ(WithoutDbfDate(dbf.out), WithoutDbfDate(ReadFile(folder / "run.dbf")));
 }
 
+// The embedded fonts of a PDF follow one of Qt's hashes: every process orders them alike, so
+// that the windows' files and the batch's are the same.
+TEST_F(CommandLineProgram, EveryProcessWritesTheSamePdfFiles) {
+    const fs::path folder = TempDir();
+    std::vector<std::string> handouts;
+    std::vector<std::string> plots;
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        const Finished finished =
+            RunProgram({"--batch", "--set", "marathe", "--protocol", "constant", "--pdf",
+                        n + ".pdf", "--plot-pdf", n + ".plot.pdf"},
+                       folder);
+        ASSERT_EQ(finished.status, 0) << finished.err;
+        handouts.push_back(WithoutCreationDate(ReadFile(folder / (n + ".pdf"))));
+        plots.push_back(WithoutCreationDate(ReadFile(folder / (n + ".plot.pdf"))));
+    }
+    for (std::size_t i = 1; i < handouts.size(); ++i) {
+        EXPECT_TRUE(handouts[i] == handouts[0]) << i;
+        EXPECT_TRUE(plots[i] == plots[0]) << i;
+    }
+}
+
 // A reader of comma-separated text: quoted fields, lines ended by CR LF.
 std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
     std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
@@ -533,15 +555,17 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     }
 
     // One of them against the same run made here: the CSV read back, the handout's text.
-    const Finished one =
-        RunProgram({"--batch", "--set", "marathe", "--protocol", "constant", "--csv", "m.csv",
-                    "--pdf", "m.pdf", "--endpoints", "m.tsv", "--bmp", "m.bmp"},
-                   folder);
+    const Finished one = RunProgram(
+        {"--batch", "--set", "marathe", "--protocol", "constant", "--csv", "m.csv", "--pdf",
+         "m.pdf", "--endpoints", "m.tsv", "--bmp", "m.bmp", "--ascii", "m.txt", "--dbf", "m.dbf"},
+        folder);
     ASSERT_EQ(one.status, 0) << one.err;
-    for (const char* extension : {".csv", ".bmp"}) {
-        EXPECT_TRUE(ReadFile(folder / (std::string("m") + extension)) ==
-                    ReadFile(folder / "handouts" / (std::string("marathe-constant") + extension)))
-            << extension;
+    // The 29 runs before it leave nothing in its files.
+    const RunFiles alone = ReadRunFiles(folder / "m");
+    const RunFiles ofAll = ReadRunFiles(folder / "handouts" / "marathe-constant");
+    for (const char* extension : {".csv", ".bmp", ".txt", ".dbf", ".pdf"}) {
+        EXPECT_FALSE(alone.at(extension).empty()) << extension;
+        EXPECT_TRUE(alone.at(extension) == ofAll.at(extension)) << extension;
     }
     EXPECT_EQ(rows[30].substr(rows[30].find('\t')) + "\n",
               ReadFile(folder / "m.tsv").substr(ReadFile(folder / "m.tsv").find("\ncurrent") + 8));
