@@ -197,8 +197,8 @@ DecrementRow PlainRow(int duration) {
     inf_rate = 42;
     for (int done = 0; done < duration;) {
         const int piece = std::min(duration - done, 120);
-        RungeKutta(ModelEquationCount(), 0, piece, y, ModelDerivs(), 10 * piece, 10 * piece, *table,
-                   err);
+        const auto steps = static_cast<int16_t>(10 * piece);
+        RungeKutta(ModelEquationCount(), 0, piece, y, ModelDerivs(), steps, steps, *table, err);
         EXPECT_EQ(err, kIntegrationOk);
         y = (*table)[10 * piece];
         done += piece;

@@ -739,7 +739,7 @@ std::string ExportName(const char* filter, const char* title, const std::string&
     return name;
 }
 
-std::string WithoutPdf(std::string name) {
+std::string WithoutPdf(const std::string& name) {
     return name.substr(0, name.size() - 4);  // the proposed names all end in ".pdf"
 }
 

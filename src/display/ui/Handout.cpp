@@ -147,7 +147,8 @@ QByteArray HandoutPdf(const HandoutContent& content) {
                 for (std::size_t c = 0; c < fields.size(); ++c) {
                     const QString field = row < fields[c].size() ? Text(fields[c][row]) : "";
                     painter.drawText(
-                        QRectF(kMargin + nameWidth + columnWidth * c, y, columnWidth - 4, line),
+                        QRectF(kMargin + nameWidth + columnWidth * static_cast<double>(c), y,
+                               columnWidth - 4, line),
                         Qt::AlignLeft, metrics.elidedText(field, Qt::ElideRight, columnWidth - 4));
                 }
                 y += line;
