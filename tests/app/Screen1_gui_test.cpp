@@ -419,6 +419,9 @@ TEST_F(Screen1Test, ARunShowsTheWaitFormHandsOverAndHidesIt) {
     EXPECT_EQ(probe.protocols, std::vector<uint8_t>{1});
     EXPECT_FALSE(WaitForm->isVisible());
     EXPECT_TRUE(Form2->isVisible());
+    // The Display window knows what the run gave, for its strip and endpoints.
+    ASSERT_NE(Form2->CurrentRun(), nullptr);
+    EXPECT_EQ(Form2->CurrentRun()->dosing.changes, (std::vector<DoseChange>{{0, 42, 0}}));
     ASSERT_NE(ResultSeries, nullptr);
     EXPECT_DOUBLE_EQ(ResultSeries->plasma[0], 15.0);
     EXPECT_EQ(dose, 42);

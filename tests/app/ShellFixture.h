@@ -23,6 +23,11 @@ class ProbeDisplay : public ResultDisplay {
             Form2->Init();
         }
     }
+    void TakeDosing(const RunDosing& dosing) override {
+        if (Form2 != nullptr) {
+            Form2->TakeDosing(dosing);
+        }
+    }
     void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override {
         Note("graph");
         protocols.push_back(protocol);
