@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -43,6 +42,7 @@
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
+#include "platform/SaveDialog.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/ResultSet.h"
@@ -718,25 +718,11 @@ void TForm2::Copy1Click() {
 
 namespace {
 
-// A save dialog for an export: the name proposed, ".ext" added to a name without one, and a
-// question before an existing file is replaced. Empty when the user gave up.
+// The name an export writes to: asked with the save dialog, the extension added and a
+// replacement agreed to; empty when the user gave up.
 std::string ExportName(const char* filter, const char* title, const std::string& proposed,
                        const char* extension) {
-    const FileChoice choice = platform().SaveFileDialog({filter, title, proposed});
-    if (!choice.ok || choice.name.empty()) {
-        return {};
-    }
-    std::string name = choice.name;
-    const std::filesystem::path path(name);
-    if (!path.has_extension() && path.has_filename()) {
-        name += extension;
-    }
-    std::error_code ignored;
-    if (std::filesystem::exists(name, ignored) &&
-        !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
-        return {};
-    }
-    return name;
+    return AskFileToWrite({filter, title, proposed}, extension).value_or(std::string());
 }
 
 std::string WithoutPdf(const std::string& name) {
@@ -747,7 +733,7 @@ std::string WithoutPdf(const std::string& name) {
 
 void TForm2::ExportPdf1Click() {
     const std::string name =
-        ExportName("PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName(), ".pdf");
+        ExportName("PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName(), "pdf");
     if (!name.empty()) {
         WritePlotPdf(name);
     }
@@ -790,7 +776,7 @@ void TForm2::ExportCsv1Click() {
         return;
     }
     const std::string name = ExportName("CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
-                                        WithoutPdf(PdfName()) + ".csv", ".csv");
+                                        WithoutPdf(PdfName()) + ".csv", "csv");
     if (!name.empty()) {
         WriteCsv(name);
     }
@@ -801,7 +787,7 @@ void TForm2::ExportHandout1Click() {
         return;
     }
     const std::string name = ExportName("PDF files (*.pdf)|*.pdf|All files|*.*",
-                                        "Export handout (PDF)", PdfName(), ".pdf");
+                                        "Export handout (PDF)", PdfName(), "pdf");
     if (!name.empty()) {
         WriteHandout(name);
     }

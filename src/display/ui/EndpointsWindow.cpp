@@ -20,9 +20,11 @@
 
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
+#include "platform/SaveDialog.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
+#include "platform/qt/OneWindow.h"
 
 namespace {
 
@@ -80,14 +82,6 @@ QString HeaderText(const std::string& name) {
 // Whether a column holds a name (run, data set, protocol) rather than a number.
 bool IsNameColumn(int column) {
     return column < 3;
-}
-
-std::string WithCsvExtension(const std::string& name) {
-    const std::filesystem::path path(name);
-    if (name.empty() || path.has_extension() || !path.has_filename()) {
-        return name;
-    }
-    return name + ".csv";
 }
 
 }  // namespace
@@ -257,55 +251,29 @@ void TEndpointsWindow::CopyClick() {
 }
 
 void TEndpointsWindow::SaveCsvClick() {
-    const FileChoice choice = platform().SaveFileDialog({kCsvFilter, kCsvTitle, kCsvName});
-    if (!choice.ok || choice.name.empty()) {
-        return;
+    if (const std::optional<std::string> name =
+            AskFileToWrite({kCsvFilter, kCsvTitle, kCsvName}, "csv")) {
+        SaveFileSafely(*name, ui_->csv);
     }
-    const std::string name = WithCsvExtension(choice.name);
-    std::error_code ignored;
-    if (std::filesystem::exists(name, ignored) &&
-        !platform().Confirm(name + " already exists.\nDo you want to replace it?")) {
-        return;
-    }
-    SaveFileSafely(name, ui_->csv);
 }
 
 void TEndpointsWindow::CloseClick() {
     close();
 }
 
-namespace {
-
-TEndpointsWindow*& Window() {
-    static TEndpointsWindow* window = nullptr;
-    return window;
-}
-
-void DeleteEndpointsWindow() {
-    delete Window();
-    Window() = nullptr;
-}
-
-}  // namespace
-
 void ShowEndpoints(const std::vector<LabelledRun>& runs) {
-    if (Window() == nullptr) {
-        Window() = new TEndpointsWindow;
-        qAddPostRoutine(DeleteEndpointsWindow);
-    }
-    TEndpointsWindow* window = Window();
-    window->SetRuns(runs);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    TEndpointsWindow& window = OneWindow<TEndpointsWindow>();
+    window.SetRuns(runs);
+    ShowInFront(window);
 }
 
 void RefreshEndpoints(const std::vector<LabelledRun>& runs) {
-    if (Window() != nullptr && Window()->isVisible()) {
-        Window()->SetRuns(runs);
+    if (TEndpointsWindow* window = ExistingWindow<TEndpointsWindow>();
+        window != nullptr && window->isVisible()) {
+        window->SetRuns(runs);
     }
 }
 
 TEndpointsWindow* EndpointsWindow() {
-    return Window();
+    return ExistingWindow<TEndpointsWindow>();
 }

@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <filesystem>
 
 #include "display/ui/VectorCanvas.h"
 #include "platform/Platform.h"
@@ -39,12 +38,4 @@ void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std
                  bool safeColours) {
     const QByteArray bytes = PlotPdf(drawing, title, safeColours);
     SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
-
-std::string WithPdfExtension(const std::string& name) {
-    const std::filesystem::path path(name);
-    if (name.empty() || path.has_extension() || !path.has_filename()) {
-        return name;
-    }
-    return name + ".pdf";
 }

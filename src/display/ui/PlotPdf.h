@@ -16,7 +16,3 @@ QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool sa
 // failure.
 void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name,
                  bool safeColours = false);
-
-// The name a PDF is proposed under when none is typed with an extension: ".pdf" added to a
-// name whose last part has no extension.
-std::string WithPdfExtension(const std::string& name);
