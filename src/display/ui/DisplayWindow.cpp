@@ -7,13 +7,10 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -29,13 +26,13 @@
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
 #include "display/RunCsv.h"
-#include "display/SafeColours.h"
 #include "display/SaveAs.h"
 #include "display/ui/EndpointsWindow.h"
 #include "display/ui/Handout.h"
 #include "display/ui/PictureFile.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PlotPdf.h"
+#include "display/ui/PlotView.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
@@ -51,142 +48,6 @@
 TForm2* Form2 = nullptr;
 
 namespace {
-
-// What the fitted view shows beside the picture's own calls.
-struct ViewLayers {
-    std::optional<TRun> current;  // the run on view; none for the test plot
-    PlotSettings onView;          // what the plot on view was drawn with
-    std::vector<HeldRun> held;    // in label order
-    bool strip = true;            // the doses and rates under the plot
-    bool safeColours = false;     // colour-blind-safe lines in the view, printout and PDF
-    int cursor = -1;              // the cursor's minute, or none
-
-    std::optional<TRun> preview;     // a run shown but not handed over
-    plot::Recording previewDrawing;  // its plot
-
-    const TRun* Shown() const { return preview ? &*preview : current ? &*current : nullptr; }
-    bool RunPlot() const { return Shown() != nullptr; }
-    bool StripShown() const { return strip && RunPlot(); }
-    std::size_t HeldShown() const { return RunPlot() ? held.size() : 0; }
-    double Height() const { return ViewHeight(StripShown(), HeldShown()); }
-};
-
-// The fitted view without the cursor: the plot (or the preview) and its layers.
-void DrawView(plot::Canvas& canvas, const plot::Recording& drawing, const ViewLayers& layers) {
-    (layers.preview ? layers.previewDrawing : drawing).Replay(canvas);
-    if (layers.RunPlot()) {
-        DrawHeldRuns(canvas, layers.held, layers.onView);
-        if (layers.StripShown()) {
-            DrawDosingStrip(canvas, layers.Shown(), layers.held, StripTop());
-        }
-        DrawHeldLegend(canvas, layers.held, HeldLegendTop(layers.StripShown()));
-    }
-    if (layers.preview) {
-        canvas.SetFontColour(plot::kRed);
-        canvas.TextOut(300, 384, "Preview - press Run");  // under the legend, clear of the rest
-    }
-}
-
-// The plot as the window shows it. Fitted (the default) it fills the widget, keeping its
-// shape, drawn as vectors at the screen's resolution from the calls that made the picture,
-// with the held runs, the strip and the cursor; at actual size it shows the picture's own
-// pixels 1:1 and nothing else.
-class TImage : public QWidget {
-  public:
-    TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const ViewLayers& layers,
-           QWidget* parent)
-        : QWidget(parent), canvas_(canvas), drawing_(drawing), layers_(layers) {
-        setObjectName("Image1");
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);  // by Tab and by a click
-        SetActualSize(false);
-    }
-    void SetActualSize(bool actual) {
-        actual_ = actual;
-        if (actual) {
-            setFixedSize(canvas_.Image().size());
-        } else {
-            setMinimumSize(plot::kWidth / 4, plot::kHeight / 4);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        }
-        Changed();
-        updateGeometry();
-    }
-    bool ActualSize() const { return actual_; }
-    // The plot's content changed: drawn again at the next paint.
-    void Changed() {
-        cache_ = QPixmap();
-        update();
-    }
-    // Where the fitted view lies in the widget: as large as its shape allows, centred.
-    QRectF ViewRect() const {
-        const double height = layers_.Height();
-        const double scale = std::min(width() / double(plot::kWidth), this->height() / height);
-        const QSizeF size(plot::kWidth * scale, height * scale);
-        return QRectF(QPointF((width() - size.width()) / 2, (this->height() - size.height()) / 2),
-                      size);
-    }
-    QSize sizeHint() const override { return QSize(plot::kWidth, plot::kHeight); }
-
-    std::function<void(int minute)> cursorTo;   // a minute under the mouse
-    std::function<void(int minutes)> cursorBy;  // a step by the keys
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        if (actual_) {
-            painter.drawImage(0, 0, canvas_.Image());
-            return;
-        }
-        // The resolution of what is painted on: the screen, or an image of another ratio.
-        const qreal ratio = std::max(devicePixelRatioF(), painter.deviceTransform().m11());
-        if (cache_.isNull() || cache_.size() != size() * ratio) {
-            cache_ = QPixmap(size() * ratio);
-            cache_.setDevicePixelRatio(ratio);
-            QPainter layers(&cache_);
-            // Around the plot the window's own colour; the plot itself is white, like paper.
-            layers.fillRect(rect(), palette().window());
-            VectorCanvas vectors(layers, ViewRect(), layers_.Height());
-            vectors.Clear();
-            plot::SafeColourCanvas safe(vectors);
-            plot::Canvas& canvas = layers_.safeColours ? static_cast<plot::Canvas&>(safe) : vectors;
-            DrawView(canvas, drawing_, layers_);
-        }
-        painter.drawPixmap(0, 0, cache_);
-        if (layers_.RunPlot() && layers_.cursor >= 0) {
-            VectorCanvas canvas(painter, ViewRect(), layers_.Height());
-            DrawCursor(canvas, layers_.cursor, layers_.StripShown());
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const QRectF view = ViewRect();
-        if (actual_ || view.isEmpty() || !cursorTo) {
-            return;
-        }
-        const double x = (event->position().x() - view.left()) * plot::kWidth / view.width();
-        if (x >= 35 && x <= 445) {
-            cursorTo(std::clamp(static_cast<int>(std::lround((x - 40) * 0.3)), 0, 120));
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-        if (!actual_ && cursorBy &&
-            (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-            cursorBy(event->key() == Qt::Key_Left ? -step : step);
-            event->accept();  // the arrows neither move the focus nor scroll
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-  private:
-    const TPlotCanvas& canvas_;
-    const plot::Recording& drawing_;
-    const ViewLayers& layers_;
-    QPixmap cache_;  // the plot with its layers, without the cursor
-    bool actual_ = false;
-};
 
 // The column of buttons beside the plot.
 constexpr int kButtonLeft = 8;
