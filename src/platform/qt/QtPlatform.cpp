@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -59,9 +60,100 @@ void KeepNoSettings() {
     }
 }
 
+// A name that holds '*' or '?' is a filter, as in the classic file dialogue: OK or Enter with
+// "*.PCX" shows the files that match it and keeps the dialog open, and the proposed name
+// "*.PCX" lists those files from the start. Qt's own dialog would take such a name as that of
+// a file to open or to write.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, const QString& caption, const QStringList& filters)
+        : QFileDialog(parent, caption, QDir::currentPath()), declared_(filters) {}
+
+    // The declared filters, as the dialog shows them before a filter is typed.
+    void DeclareFilters() {
+        if (!declared_.isEmpty()) {
+            setNameFilters(declared_);
+        }
+    }
+
+    // Makes the text, when it holds a wildcard, the filter of the list; false for a name.
+    bool UseAsFilter(const QString& text) {
+        if (!HoldsWildcard(text)) {
+            return false;
+        }
+        // "folder/*.txt" goes to the folder as well, when there is one of that name.
+        const qsizetype slash = text.lastIndexOf('/');
+        const QString pattern = text.mid(slash + 1);
+        if (slash >= 0) {
+            const QString folder = text.left(slash + 1);
+            const QFileInfo target(
+                QDir::isAbsolutePath(folder) ? folder : directory().absoluteFilePath(folder));
+            if (HoldsWildcard(folder) || !target.isDir()) {
+                return true;  // no such folder: the dialog stays as it is
+            }
+            setDirectory(target.absoluteFilePath());
+        }
+        // Several patterns may be given, separated by ';' or blanks.
+        const QStringList patterns =
+            QString(pattern).replace(';', ' ').split(' ', Qt::SkipEmptyParts);
+        if (!patterns.isEmpty()) {
+            SelectFilter(patterns);
+        }
+        if (QLineEdit* edit = NameEdit()) {
+            edit->setText(pattern);
+        }
+        return true;
+    }
+
+  protected:
+    void accept() override {
+        QLineEdit* edit = NameEdit();
+        if (edit != nullptr && UseAsFilter(edit->text().trimmed())) {
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    static bool HoldsWildcard(const QString& text) {
+        return text.contains('*') || text.contains('?');
+    }
+
+    QLineEdit* NameEdit() const { return findChild<QLineEdit*>("fileNameEdit"); }
+
+    // The declared filter of exactly these patterns, or else one of its own after the
+    // declared ones, in place of the one typed before.
+    void SelectFilter(const QStringList& patterns) {
+        for (const QString& filter : declared_) {
+            if (FilterPatterns(filter) == patterns) {
+                setNameFilters(declared_);
+                selectNameFilter(filter);
+                return;
+            }
+        }
+        const QString typed = patterns.join(' ');
+        setNameFilters(QStringList(declared_) << typed);
+        selectNameFilter(typed);
+    }
+
+    // The patterns of "Description (p1 p2)", or of a filter that is only patterns.
+    static QStringList FilterPatterns(const QString& filter) {
+        QString patterns = filter;
+        if (filter.endsWith(')')) {
+            const qsizetype open = filter.lastIndexOf('(');
+            if (open >= 0) {
+                patterns = filter.mid(open + 1, filter.size() - open - 2);
+            }
+        }
+        return patterns.split(' ', Qt::SkipEmptyParts);
+    }
+
+    QStringList declared_;
+};
+
 FileChoice ShowFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     KeepNoSettings();
-    QFileDialog dialog(Owner(), Text(request.title), QDir::currentPath());
+    FileDialog dialog(Owner(), Text(request.title), QtNameFilters(request.filter));
     // Qt would start in the folder last visited when the current one is gone.
     dialog.setDirectory(QDir::currentPath());
     dialog.setAcceptMode(mode);
@@ -75,12 +167,11 @@ FileChoice ShowFileDialog(const FileDialogRequest& request, QFileDialog::AcceptM
     if (mode == QFileDialog::AcceptSave) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
-    const QStringList filters = QtNameFilters(request.filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-    }
+    dialog.DeclareFilters();
     if (!request.initialName.empty()) {
-        dialog.selectFile(Text(request.initialName));
+        const QString initial = Text(request.initialName);
+        dialog.selectFile(initial);
+        dialog.UseAsFilter(initial);
     }
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {false, request.initialName};

@@ -26,7 +26,9 @@ class QtPlatform : public Platform {
     // Both dialogs are Qt's own; they start in the current directory with the initial name
     // filled in and take a name that does not exist. They keep no history beyond the session:
     // nothing of theirs is written to the user's configuration. The save dialog adds no
-    // extension and replaces an existing file without asking.
+    // extension and replaces an existing file without asking. A name that holds '*' or '?'
+    // (the proposed "*.PCX" too) is a filter: the list shows the files that match it, and OK
+    // keeps the dialog open until a name is given.
     FileChoice OpenFileDialog(const FileDialogRequest& request) override;
     FileChoice SaveFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const std::string& helpFile, const std::string& context) override;

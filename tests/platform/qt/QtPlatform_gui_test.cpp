@@ -1,6 +1,7 @@
 // The Qt platform layer, driven through the modal hook so that no dialog blocks.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -225,6 +228,117 @@ TEST_F(QtPlatformTest, TheOpenDialogTakesANameThatDoesNotExist) {
         {"INI files (*.ini)|*.ini|All files|*.*", "Open INI file", "QUORVANE.INI"});
     EXPECT_TRUE(chosen.ok);
     EXPECT_EQ(chosen.name, QDir::toNativeSeparators(missing).toStdString());
+}
+
+// The names of the files (not the folders) that the dialog's list shows, in order, separated
+// by blanks.
+std::string ListedFiles(const QFileDialog& dialog) {
+    const auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    const auto* model = view != nullptr ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+    if (model == nullptr) {
+        return "(no list of files)";
+    }
+    QStringList names;
+    const QModelIndex folder = view->rootIndex();
+    for (int r = 0; r < model->rowCount(folder); ++r) {
+        const QModelIndex entry = model->index(r, 0, folder);
+        if (!model->isDir(entry)) {
+            names << model->fileName(entry);
+        }
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names.join(' ').toStdString();
+}
+
+// Waits for the list to show these files (the folder is read in the background).
+std::string ListedOnceRead(const QFileDialog& dialog, const std::string& expected) {
+    static_cast<void>(QTest::qWaitFor([&] { return ListedFiles(dialog) == expected; }, 5000));
+    return ListedFiles(dialog);
+}
+
+// A name holding '*' or '?' is a filter: the proposed "*.PCX", "*" and "*.DBF" of Save As list
+// the files that match from the start, and Enter with such a name keeps the dialog open
+// instead of taking a file of that name; a pattern after a folder goes to that folder; a real
+// name then ends the dialog, in the folder the list shows.
+TEST_F(QtPlatformTest, ANameWithAWildcardIsAFilterAndKeepsTheDialogOpen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir top(folder.path());
+    ASSERT_TRUE(top.mkdir("sub"));
+    for (const char* name : {"a.pcx", "B.PCX", "c.dbf", "notes.txt", "sub/inner.txt"}) {
+        QFile file(top.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    }
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(top.path()));
+    struct Case {
+        const char* filter;
+        const char* proposed;
+        const char* listedAtFirst;
+        const char* filterOfTxt;  // the filter "*.txt" selects: the declared one, or its own
+    };
+    const Case cases[] = {
+        {"PCX files (*.pcx)|*.pcx|BMP files (*.bmp)|*.bmp|All files|*.*", "*.PCX", "a.pcx B.PCX",
+         "*.txt"},
+        {"Text files (*.txt)|*.txt|All files|*.*", "*", "a.pcx B.PCX c.dbf notes.txt",
+         "Text files (*.txt)"},
+        {"dBase3 files (*.dbf)|*.dbf|All files|*.*", "*.DBF", "c.dbf", "*.txt"},
+    };
+    for (const bool save : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(save ? "save, " : "open, ") + c.proposed);
+            const QStringList declared = QtNameFilters(c.filter);
+            SetModalHook([&](QDialog& dialog) {
+                auto& files = static_cast<QFileDialog&>(dialog);
+                dialog.show();
+                auto* edit = files.findChild<QLineEdit*>("fileNameEdit");
+                if (edit == nullptr) {
+                    ADD_FAILURE() << "no name box";
+                    return int(QDialog::Rejected);
+                }
+                // Types a name as the user does and presses Enter.
+                const auto enter = [&](const char* text) {
+                    edit->setFocus();
+                    edit->clear();
+                    QTest::keyClicks(edit, text);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                };
+                // What the dialog shows: its folder, the name typed, the files listed.
+                const auto shows = [&](const QString& folder, const char* name,
+                                       const char* listed) {
+                    EXPECT_TRUE(dialog.isVisible());
+                    EXPECT_EQ(files.directory().absolutePath().toStdString(), folder.toStdString());
+                    EXPECT_EQ(edit->text().toStdString(), name);
+                    EXPECT_EQ(ListedOnceRead(files, listed), listed);
+                };
+                shows(top.path(), c.proposed, c.listedAtFirst);
+                enter(c.proposed);
+                shows(top.path(), c.proposed, c.listedAtFirst);
+
+                enter("*.txt");
+                shows(top.path(), "*.txt", "notes.txt");
+                EXPECT_EQ(files.selectedNameFilter().toStdString(), c.filterOfTxt);
+                EXPECT_EQ(files.nameFilters().mid(0, declared.size()).join('|').toStdString(),
+                          declared.join('|').toStdString());
+
+                enter("sub/*.t?t");
+                shows(top.filePath("sub"), "*.t?t", "inner.txt");
+                enter("nowhere/*.txt");  // no such folder: nothing else changes
+                shows(top.filePath("sub"), "nowhere/*.txt", "inner.txt");
+
+                enter("run");
+                EXPECT_FALSE(dialog.isVisible());
+                dialog.hide();
+                return dialog.result();
+            });
+            const FileDialogRequest request{c.filter, "Save", c.proposed};
+            const FileChoice chosen =
+                save ? qt.SaveFileDialog(request) : qt.OpenFileDialog(request);
+            EXPECT_TRUE(chosen.ok);
+            EXPECT_EQ(chosen.name, QDir::toNativeSeparators(top.filePath("sub/run")).toStdString());
+        }
+    }
+    QDir::setCurrent(working);
 }
 
 // One session of the program's file dialogs, started by the test below in a program of its
