@@ -6,8 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
@@ -30,8 +34,17 @@ constexpr std::array<ColumnRule, 3> kRules = {{
 // A file larger than this is no schedule (120 rows take a few kilobytes).
 constexpr std::size_t kMostBytes = 1 << 20;
 
+// A cell's text in quotes, a NUL byte in it shown as \0.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\0') {
+            quoted += "\\0";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
 }
 
 std::vector<std::string_view> Split(std::string_view line, char separator) {
@@ -46,13 +59,64 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
     }
 }
 
+// The lines of a text whose lines end in CR LF, LF or CR; a text that ends with a line end
+// gives an empty last line.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        text.remove_prefix(text.substr(end, 2) == "\r\n" ? end + 2 : end + 1);
+    }
+}
+
+// Why a file of this type is not read, or null for a regular file.
+const char* NotARegularFile(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return nullptr;
+    }
+    if (S_ISDIR(mode)) {
+        return "it is a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a FIFO (a named pipe), not a regular file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a regular file";
+    }
+    return "it is not a regular file";
+}
+
+constexpr const char* kUtf16Text =
+    "the file is in UTF-16; a schedule file is UTF-8 text (in a spreadsheet, save it as CSV "
+    "UTF-8).";
+
 }  // namespace
 
 std::string ScheduleNumberText(double value) {
-    char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, written.ptr);
+    if (value == 0) {
+        return "0";  // -0 too: a schedule has no negative zero
+    }
+    // Fixed notation for every dose that means anything, as spreadsheets show it; below 1e-6
+    // (a nanogram per kg) the exponent keeps the text short ("1e-40", "5e-324"), which the
+    // cell rule and spreadsheets read as well. Either way at most 25 characters.
+    const double magnitude = std::fabs(value);
+    const std::chars_format format = magnitude >= 1e-6 && magnitude < 1e21
+                                         ? std::chars_format::fixed
+                                         : std::chars_format::scientific;
+    std::array<char, 64> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
+    if (error != std::errc()) {
+        throw std::length_error("ScheduleNumberText: no room for the text of a number");
+    }
+    return std::string(buffer.data(), end);
 }
 
 ScheduleRows DefaultScheduleRows() {
@@ -89,7 +153,7 @@ std::optional<std::string> ReadScheduleCell(ScheduleColumn column, std::string_v
     if (read > rule.high) {
         return allowed + shown + " is more than " + rule.highText + ".";
     }
-    value = read;
+    value = read == 0 ? 0.0 : read;  // "-0" is 0
     return std::nullopt;
 }
 
@@ -130,17 +194,17 @@ ScheduleRead ReadScheduleCsv(std::string_view text) {
         result.error = std::move(error);
         return result;
     };
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+        (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'))) {
+        // A byte-order mark, or the header's first letter as two bytes, one of them NUL.
+        return fail(1, kUtf16Text);
+    }
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);  // the byte-order mark some spreadsheets write
     }
-    if (!text.empty() && text.back() == '\n') {
-        text.remove_suffix(1);  // the last line's end
-    }
-    std::vector<std::string_view> lines = Split(text, '\n');
-    for (std::string_view& line : lines) {
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    std::vector<std::string_view> lines = Lines(text);
+    while (lines.size() > 1 && lines.back().empty()) {
+        lines.pop_back();  // the end of the last line, and empty lines after it
     }
     if (lines.front() != kScheduleHeader) {
         return fail(1, std::string("the first line is not the header ") + kScheduleHeader + ".");
@@ -186,27 +250,63 @@ ScheduleRead ReadScheduleCsv(std::string_view text) {
 }
 
 ScheduleRead ReadScheduleFile(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        ScheduleRead result;
-        result.error = "Cannot read " + name + ": " + std::strerror(errno) + ".";
+    ScheduleRead result;
+    const auto fail = [&](const std::string& why) {
+        result.error = "Cannot read " + name + ": " + why + ".";
         return result;
+    };
+    // Only a regular file is read: a FIFO without a writer, or a terminal, would block the
+    // window or the batch for ever, and a device may act on being opened. The type is taken
+    // before opening and again of what was opened, which may have been replaced in between;
+    // opening without blocking returns at once even then.
+    struct stat named {};
+    if (stat(name.c_str(), &named) != 0) {
+        return fail(std::strerror(errno));
     }
-    std::string text;
-    char buffer[4096];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMostBytes) {
-            ScheduleRead result;
-            result.error = name + " is too large to be a schedule file.";
-            return result;
+    if (const char* kind = NotARegularFile(named.st_mode)) {
+        return fail(kind);
+    }
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return fail(std::strerror(errno));
+    }
+    struct CloseAtEnd {
+        int descriptor;
+        ~CloseAtEnd() { close(descriptor); }
+    } closeAtEnd{descriptor};
+    struct stat opened {};
+    if (fstat(descriptor, &opened) != 0) {
+        return fail(std::strerror(errno));
+    }
+    if (const char* kind = NotARegularFile(opened.st_mode)) {
+        return fail(kind);
+    }
+    // A regular file is read as usual, waiting for the disk (or a lock) as long as it takes.
+    if (const int flags = fcntl(descriptor, F_GETFL);
+        flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return fail(std::strerror(errno));
+    }
+    // One byte more than allowed tells a file that is too large, or has grown since.
+    std::string text(kMostBytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = read(descriptor, text.data() + size, text.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
         }
+        if (got < 0) {
+            return fail(std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
     }
-    if (file.bad()) {
-        ScheduleRead result;
-        result.error = "Cannot read " + name + ".";
+    if (size > kMostBytes) {
+        result.error = name + " is too large to be a schedule file.";
         return result;
     }
+    text.resize(size);
     return ReadScheduleCsv(text);
 }
 

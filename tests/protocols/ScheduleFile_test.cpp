@@ -4,10 +4,20 @@
 #include "protocols/ScheduleFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "display/ProgramState.h"
 #include "model/DataSets.h"
@@ -19,9 +29,12 @@
 
 namespace {
 
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
 struct CellCase {
     ScheduleColumn column;
-    const char* text;
+    std::string_view text;
     bool accepted;
     double value;         // when accepted
     const char* message;  // when refused: the whole message
@@ -53,6 +66,15 @@ const CellCase kCellCases[] = {
     {ScheduleColumn::Bolus, "0.3 ", false, 0,
      "Bolus from 0 to 0.6 mg/kg: \"0.3 \" is not a number."},
     {ScheduleColumn::Bolus, "", false, 0, "Bolus from 0 to 0.6 mg/kg: the cell is empty."},
+    {ScheduleColumn::Bolus, "-0", true, 0, ""},
+    {ScheduleColumn::Bolus, "-0.000e3", true, 0, ""},
+    {ScheduleColumn::Bolus, "-1e-400", true, 0, ""},  // too small for a double: 0
+    {ScheduleColumn::Bolus, "1.2345678901234567e-47", true, 1.2345678901234567e-47, ""},
+    {ScheduleColumn::Bolus, "0.6000000000000001", false, 0,
+     "Bolus from 0 to 0.6 mg/kg: 0.6000000000000001 is more than 0.6."},
+    {ScheduleColumn::Bolus, "0\0.6"sv, false, 0,
+     "Bolus from 0 to 0.6 mg/kg: \"0\\0.6\" is not a number."},
+    {ScheduleColumn::Minute, "-0", true, 0, ""},
     {ScheduleColumn::Rate, "1.0", true, 1.0, ""},
     {ScheduleColumn::Rate, "1", true, 1.0, ""},
     {ScheduleColumn::Rate, "1.01", false, 0, "Rate from 0 to 1.0 mg/kg/h: 1.01 is more than 1.0."},
@@ -68,6 +90,7 @@ TEST(ScheduleCell, IsReadByTheDialoguesRuleWithinTheEditorsRanges) {
         if (c.accepted) {
             EXPECT_FALSE(error.has_value()) << c.text << ": " << error.value_or("");
             EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_FALSE(std::signbit(value)) << c.text << ": no negative zero";
         } else {
             ASSERT_TRUE(error.has_value()) << c.text;
             EXPECT_EQ(*error, c.message) << c.text;
@@ -93,18 +116,96 @@ TEST(ScheduleCsv, ReadsBackWhatItWroteToTheBit) {
     EXPECT_EQ(read.rows, rows);
 }
 
-TEST(ScheduleCsv, ReadsLfAndCrLfLinesAndKeepsMinuteOrder) {
+// Every bolus and rate the cells accept is written as a short text that the cell rule reads
+// back to the same double, in either column, in the table and in the file.
+TEST(ScheduleNumberText, ReadsBackToTheSameDoubleOverTheWholeRange) {
+    struct Case {
+        double value;
+        const char* text;  // nullptr: any text that reads back
+    };
+    const Case cases[] = {
+        {0.6, "0.6"},
+        {0.05, "0.05"},
+        {1.0, "1"},
+        {0, "0"},
+        {-0.0, "0"},
+        {1e-6, "0.000001"},
+        {1.2345678901234567e-6, "0.0000012345678901234567"},
+        {std::nextafter(1e-6, 0.0), "9.999999999999997e-07"},
+        {1e-7, "1e-07"},
+        {1e-40, "1e-40"},
+        {1.2345678901234567e-47, "1.2345678901234567e-47"},
+        {1e-63, "1e-63"},
+        {4.9e-324, "5e-324"},
+        {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
+        {std::nextafter(std::numeric_limits<double>::min(), 0.0), nullptr},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {std::nextafter(0.6, 0.0), "0.5999999999999999"},
+        {std::nextafter(1.0, 0.0), "0.9999999999999999"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = ScheduleNumberText(c.value);
+        if (c.text != nullptr) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_LE(text.size(), 25u) << text;
+        EXPECT_EQ(text.find_first_not_of("0123456789.e-"), std::string::npos) << text;
+        const double expected = c.value == 0 ? 0.0 : c.value;
+        const bool bolusToo = c.value <= 0.6;  // every value is a rate
+        for (const ScheduleColumn column : {ScheduleColumn::Bolus, ScheduleColumn::Rate}) {
+            if (column == ScheduleColumn::Bolus && !bolusToo) {
+                continue;
+            }
+            double back = -7;
+            const std::optional<std::string> error = ReadScheduleCell(column, text, back);
+            EXPECT_FALSE(error.has_value()) << text << ": " << error.value_or("");
+            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0)
+                << text << " reads back as " << back;
+        }
+        const double bolus = bolusToo ? c.value : 0.6;
+        const ScheduleRows rows = {{0, bolus, c.value}, {60, bolus, 0.6}, {119, 0, c.value}};
+        const ScheduleRead read = ReadScheduleCsv(ScheduleCsv(rows));
+        ASSERT_TRUE(read.ok()) << text << ": " << read.Message();
+        EXPECT_EQ(read.rows, rows) << text;
+        ASSERT_EQ(read.rows.size(), 3u);
+        for (const double back : {read.rows[0].rateMgPerKgPerHour, read.rows[2].rateMgPerKgPerHour,
+                                  bolusToo ? read.rows[1].bolusMgPerKg : expected}) {
+            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << text;
+        }
+    }
+}
+
+TEST(ScheduleCsv, ReadsEveryLineEndAndEmptyLinesAtTheEndAndKeepsMinuteOrder) {
     const ScheduleRows expected = {{0, 0.5, 0.25}, {10, 0, 1}, {20, 0.6, 0}};
     for (const char* text :
          {"minute,bolus_mg_per_kg,rate_mg_per_kg_h\n0,0.5,0.25\n20,0.6,0\n10,0,1\n",
           "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r\n0,0.5,0.25\r\n20,0.6,0\r\n"
           "10,0,1",
           "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r\n0,0.5,2.5e-1\n20,  0.6,0\r\n"
-          "10.0,0,1.0\r\n"}) {
+          "10.0,0,1.0\r\n",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r0,0.5,0.25\r20,0.6,0\r10,0,1\r",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r0,0.5,0.25\n20,0.6,0\r\n10,0,1",
+          "\xEF\xBB\xBFminute,bolus_mg_per_kg,rate_mg_per_kg_h\r0,0.5,0.25\r20,0.6,0\r10,0,1\r\r",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h\n0,0.5,0.25\n20,0.6,0\n10,0,1\n\n",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r\n0,0.5,0.25\r\n20,0.6,0\r\n10,0,1\r\n\r\n",
+          "minute,bolus_mg_per_kg,rate_mg_per_kg_h\n0,0.5,0.25\n20,0.6,0\n10,0,1\n\n\n\n"}) {
         const ScheduleRead read = ReadScheduleCsv(text);
         ASSERT_TRUE(read.ok()) << read.Message() << " in " << text;
         EXPECT_EQ(read.rows, expected) << text;
     }
+}
+
+const char* const kUtf16 =
+    "the file is in UTF-16; a schedule file is UTF-8 text (in a spreadsheet, save it as CSV "
+    "UTF-8).";
+
+// The text in UTF-16, little- or big-endian, with or without its byte-order mark.
+std::string Utf16(const std::string& text, bool littleEndian, bool mark) {
+    std::string wide = mark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : text) {
+        wide += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return wide;
 }
 
 TEST(ScheduleCsv, ABadLineIsRefusedNamingTheLineAndWhatIsWrong) {
@@ -133,6 +234,15 @@ TEST(ScheduleCsv, ABadLineIsRefusedNamingTheLineAndWhatIsWrong) {
          "Minute 30 has a row already: one row per minute. It is on line 3."},
         {header + "0,0.6,0.6\n0,0.1,0\n", 3,
          "Minute 0 has a row already: one row per minute. It is on line 2."},
+        {header + "0,0.6,0.6\r\r30,0,0\r", 3, "the line is empty."},
+        {header + "\n0,0.6,0.6\n", 2, "the line is empty."},
+        {header + "0,0\0.6,0.6\n"s, 2, "Bolus from 0 to 0.6 mg/kg: \"0\\0.6\" is not a number."},
+        {"\n" + header, 1,
+         "the first line is not the header minute,bolus_mg_per_kg,rate_mg_per_kg_h."},
+        {Utf16(header + "0,0.6,0.6\n", true, true), 1, kUtf16},
+        {Utf16(header + "0,0.6,0.6\n", false, true), 1, kUtf16},
+        {Utf16(header + "0,0.6,0.6\n", true, false), 1, kUtf16},
+        {Utf16(header + "0,0.6,0.6\n", false, false), 1, kUtf16},
     };
     for (const Case& c : cases) {
         const ScheduleRead read = ReadScheduleCsv(c.text);
@@ -165,6 +275,73 @@ TEST_F(ScheduleFileTest, AFileThatCannotBeReadIsAnErrorOfTheWholeFile) {
     EXPECT_EQ(read.line, 0);
     EXPECT_NE(read.Message().find("Cannot read"), std::string::npos) << read.Message();
     EXPECT_NE(read.Message().find("missing.csv"), std::string::npos) << read.Message();
+}
+
+// ReadScheduleFile on another thread; after a few seconds a FIFO of the name is given a writer,
+// so that a reader that waits for one ends and the test fails instead of hanging.
+ScheduleRead ReadAtOnce(const std::string& name) {
+    auto reading = std::async(std::launch::async, [&] { return ReadScheduleFile(name); });
+    if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading " << name << " waits";
+        const int writer = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            close(writer);
+        }
+    }
+    return reading.get();
+}
+
+// What is not a regular file is refused at once, saying what it is; files of other line ends,
+// encodings and sizes read as their text does.
+TEST_F(ScheduleFileTest, AFileIsReadAtOnceOrRefusedSayingWhy) {
+    const std::filesystem::path dir = TempDir();
+    const std::string fifo = (dir / "fifo.csv").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string folder = (dir / "folder.csv").string();
+    std::filesystem::create_directory(folder);
+    const std::string linkToFifo = (dir / "link.csv").string();
+    std::filesystem::create_symlink(fifo, linkToFifo);
+    const std::string header = "minute,bolus_mg_per_kg,rate_mg_per_kg_h";
+    std::string large = header + "\n0,0.6,0.6\n";
+    large.resize((1 << 20) + 1, '\n');
+    std::string largest = large;
+    largest.pop_back();
+    const ScheduleRows rows = {{0, 0.6, 0.6}, {30, 0.2, 0}};
+    struct Case {
+        std::string name;
+        int line;
+        std::string message;  // empty when the file reads as rows
+    };
+    const Case cases[] = {
+        {fifo, 0, "Cannot read " + fifo + ": it is a FIFO (a named pipe), not a regular file."},
+        {linkToFifo, 0,
+         "Cannot read " + linkToFifo + ": it is a FIFO (a named pipe), not a regular file."},
+        {folder, 0, "Cannot read " + folder + ": it is a folder."},
+        {"/dev/null", 0, "Cannot read /dev/null: it is a device, not a regular file."},
+        {WriteFile("large.csv", large), 0,
+         (dir / "large.csv").string() + " is too large to be a schedule file."},
+        {WriteFile("largest.csv", largest), 0, ""},
+        {WriteFile("cr.csv", header + "\r0,0.6,0.6\r30,0.2,0\r"), 0, ""},
+        {WriteFile("trailing.csv", header + "\r\n0,0.6,0.6\r\n30,0.2,0\r\n\r\n"), 0, ""},
+        {WriteFile("utf16le.csv", Utf16(header + "\r\n0,0.6,0.6\r\n", true, true)), 1,
+         std::string("line 1: ") + kUtf16},
+        {WriteFile("utf16be.csv", Utf16(header + "\r\n0,0.6,0.6\r\n", false, true)), 1,
+         std::string("line 1: ") + kUtf16},
+        {WriteFile("nul.csv", header + "\n0,0.6,0.6\n30,0.2\0,0\n"s), 3,
+         "line 3: Bolus from 0 to 0.6 mg/kg: \"0.2\\0\" is not a number."},
+    };
+    for (const Case& c : cases) {
+        const ScheduleRead read = ReadAtOnce(c.name);
+        EXPECT_EQ(read.Message(), c.message) << c.name;
+        EXPECT_EQ(read.line, c.line) << c.name;
+        if (c.message.empty()) {
+            const ScheduleRows expected =
+                c.name.ends_with("largest.csv") ? ScheduleRows{{0, 0.6, 0.6}} : rows;
+            EXPECT_EQ(read.rows, expected) << c.name;
+        } else {
+            EXPECT_TRUE(read.rows.empty()) << c.name;
+        }
+    }
 }
 
 TEST_F(ScheduleFileTest, AFailedSaveThrowsThePlatformsFailure) {
