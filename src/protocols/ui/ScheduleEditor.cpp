@@ -467,8 +467,7 @@ void TScheduleEditor::RedoClick() {
 }
 
 void TScheduleEditor::OpenClick() {
-    const FileChoice choice =
-        platform().OpenFileDialog({kCsvFilter, "Open schedule", saveName_.toStdString()});
+    const FileChoice choice = platform().OpenFileDialog({kCsvFilter, "Open schedule", saveName_});
     if (!choice.ok || choice.name.empty()) {
         return;
     }
@@ -481,9 +480,9 @@ void TScheduleEditor::OpenClick() {
                                              : read.Message());
         return;
     }
-    saveName_ = QString::fromStdString(choice.name);
+    saveName_ = choice.name;
     refused_.clear();
-    note_ = "Opened " + saveName_ + ".";
+    note_ = QString::fromStdString("Opened " + saveName_ + ".");
     if (read.rows == rows_) {
         Fill(CurrentMinute(), ui_->table->currentColumn());
         return;
@@ -500,14 +499,14 @@ void TScheduleEditor::SaveClick() {
         return;
     }
     const std::optional<std::string> chosen =
-        AskFileToWrite({kCsvFilter, "Save schedule", saveName_.toStdString()}, "csv");
+        AskFileToWrite({kCsvFilter, "Save schedule", saveName_}, "csv");
     if (!chosen) {
         return;
     }
     const std::string& name = *chosen;
     SaveScheduleFile(name, rows_);
-    saveName_ = QString::fromStdString(name);
-    note_ = "Saved " + saveName_ + ".";
+    saveName_ = name;
+    note_ = QString::fromStdString("Saved " + saveName_ + ".");
     UpdateMessage();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,7 @@ class TScheduleEditor : public QDialog {
     std::map<std::pair<int, int>, std::pair<QString, QString>> refused_;
     std::vector<ScheduleRows> undo_;
     std::vector<ScheduleRows> redo_;
-    QString saveName_ = "schedule.csv";
+    std::string saveName_ = "schedule.csv";  // as bytes: a name need not be UTF-8
     bool filling_ = false;
     bool displayShownForPreview_ = false;  // no run of its own on view since
     bool displayWasMaximized_ = false;     // when the editor was opened

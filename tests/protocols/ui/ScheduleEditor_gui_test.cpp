@@ -13,11 +13,22 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/Screen1.h"
 #include "app/ShellFixture.h"
@@ -459,6 +470,110 @@ TEST_F(ScheduleEditorTest, SavesAndOpensTheScheduleAsCsv) {
 
     editor->UndoClick();  // opening is an edit like any other
     EXPECT_NE(editor->Rows(), saved);
+}
+
+// Whatever a bolus cell accepts is saved as a text that Open reads back to the same schedule,
+// under a name kept byte for byte, also one that is not UTF-8.
+TEST_F(ScheduleEditorTest, EveryAcceptedValueIsSavedAsATextThatOpensToTheSameSchedule) {
+    struct Case {
+        const char* typed;
+        const char* shown;  // in the cell and the file
+    };
+    const Case cases[] = {
+        {"1.2345678901234567e-47", "1.2345678901234567e-47"},
+        {"1e-63", "1e-63"},
+        {"4.9e-324", "5e-324"},
+        {"1e-40", "1e-40"},
+        {"-0", "0"},
+        {"0.6", "0.6"},
+        {"5.9999999999999998e-1", "0.6"},
+    };
+    editor->ShowBesideDisplay();
+    std::string proposed = "schedule.csv";
+    int n = 0;
+    for (const Case& c : cases) {
+        Commit(0, 1, c.typed);
+        ASSERT_FALSE(editor->HasRefusedCells())
+            << c.typed << ": " << editor->Message().toStdString();
+        EXPECT_EQ(table->item(0, 1)->text(), c.shown);
+        const ScheduleRows saved = editor->Rows();
+        EXPECT_FALSE(std::signbit(saved[0].bolusMgPerKg)) << c.typed;
+        const std::string name = (TempDir() / ("plan-" + std::to_string(++n) + "-\xFF")).string();
+        script.ExpectSaveDialog({kCsvFilter, "Save schedule", proposed}, {true, name});
+        Button("SaveButton")->click();
+        EXPECT_EQ(editor->Message().toStdString(),
+                  "Saved " + QString::fromStdString(name).toStdString() + ".csv.");
+        EXPECT_EQ(ReadBytes(name + ".csv"), "minute,bolus_mg_per_kg,rate_mg_per_kg_h\r\n0," +
+                                                std::string(c.shown) + ",0.6\r\n");
+
+        Commit(0, 1, "0.3");
+        script.ExpectOpenDialog({kCsvFilter, "Open schedule", name + ".csv"},
+                                {true, name + ".csv"});
+        Button("OpenButton")->click();
+        EXPECT_EQ(editor->Rows(), saved) << c.typed;
+        EXPECT_EQ(
+            std::memcmp(&editor->Rows()[0].bolusMgPerKg, &saved[0].bolusMgPerKg, sizeof(double)), 0)
+            << c.typed;
+        EXPECT_EQ(table->item(0, 1)->text(), c.shown);
+        proposed = name + ".csv";
+    }
+}
+
+// Opens a FIFO for writing after five seconds unless it has ended by then, so that a reader
+// that waits for a writer ends.
+class WriterAfterAWhile {
+  public:
+    explicit WriterAfterAWhile(std::string fifo)
+        : fifo_(std::move(fifo)), thread_([this] {
+              for (int waited = 0; waited < 5000 && !done_; waited += 10) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              if (!done_) {
+                  const int writer = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (writer >= 0) {
+                      close(writer);
+                  }
+              }
+          }) {}
+    ~WriterAfterAWhile() {
+        done_ = true;
+        thread_.join();
+    }
+    WriterAfterAWhile(const WriterAfterAWhile&) = delete;
+    WriterAfterAWhile& operator=(const WriterAfterAWhile&) = delete;
+
+  private:
+    std::string fifo_;
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
+};
+
+// Opening what is not a regular file says why at once, and the table stays. A FIFO is given a
+// writer after a few seconds, so that an editor that waits for one fails instead of hanging.
+TEST_F(ScheduleEditorTest, OpeningAFifoOrAFolderSaysWhyAtOnceAndTheTableStays) {
+    const std::string fifo = (TempDir() / "fifo.csv").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (TempDir() / "folder.csv").string();
+    std::filesystem::create_directory(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "Cannot read " + fifo + ": it is a FIFO (a named pipe), not a regular file."},
+        {folder, "Cannot read " + folder + ": it is a folder."},
+        {"/dev/zero", "Cannot read /dev/zero: it is a device, not a regular file."},
+    };
+    editor->ShowBesideDisplay();
+    Commit(0, 1, "0.3");
+    const ScheduleRows before = editor->Rows();
+    for (const auto& [name, message] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const WriterAfterAWhile writer(fifo);
+            script.ExpectOpenDialog({kCsvFilter, "Open schedule", "schedule.csv"}, {true, name});
+            script.ExpectMessage(message);
+            editor->OpenClick();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+        EXPECT_EQ(editor->Rows(), before) << name;
+    }
 }
 
 TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
