@@ -1,11 +1,14 @@
 #include "model/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -32,35 +35,105 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
+bool IniFile::Fail(IniFailure failure, int systemError) {
+    sections_.clear();
+    failure_ = failure;
+    systemError_ = systemError;
+    return false;
+}
+
 bool IniFile::Load(const std::string& fileName) {
     sections_.clear();
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error || size > kMaxIniFileSize) {
-        return false;
+    fileType_ = 0;
+    // Opened without waiting (a FIFO without a writer would block the open) and never as a
+    // controlling terminal; what it is, is then asked of the open file itself.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return Fail(
+            error == ENOENT || error == ENOTDIR ? IniFailure::NotFound : IniFailure::Unreadable,
+            error);
     }
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Fail(IniFailure::Unreadable, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fileType_ = static_cast<unsigned>(info.st_mode & S_IFMT);
+        return Fail(IniFailure::NotRegularFile);
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxIniFileSize) {
+        return Fail(IniFailure::TooLarge);
     }
     // One byte more than allowed tells a file that has grown since its size was taken.
     std::string text(kMaxIniFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return false;
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Fail(IniFailure::Unreadable, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxIniFileSize) {
-        return false;
+    if (got > kMaxIniFileSize) {
+        return Fail(IniFailure::TooLarge);
     }
+    text.resize(got);
     return Parse(text);
+}
+
+std::string IniFile::FailureText() const {
+    switch (failure_) {
+        case IniFailure::None:
+            return "";
+        case IniFailure::NotFound:
+            return "there is no such file";
+        case IniFailure::NotRegularFile:
+            switch (fileType_) {
+                case S_IFDIR:
+                    return "it is a folder, not a file";
+                case S_IFIFO:
+                    return "it is a FIFO (a named pipe), not a file";
+                case S_IFCHR:
+                case S_IFBLK:
+                    return "it is a device, not a file";
+                case S_IFSOCK:
+                    return "it is a socket, not a file";
+                default:
+                    return "it is not a regular file";
+            }
+        case IniFailure::TooLarge:
+            return "the file is too large (over " + std::to_string(kMaxIniFileSize / 1024) +
+                   " KiB)";
+        case IniFailure::Unreadable:
+            return std::string("the file cannot be read (") + std::strerror(systemError_) + ")";
+        case IniFailure::Utf16:
+            return "it is UTF-16 text; save it as plain text (ANSI or UTF-8)";
+        case IniFailure::NotText:
+            return "it holds a NUL byte: it is not plain text";
+    }
+    return "";
 }
 
 bool IniFile::Parse(std::string_view text) {
     sections_.clear();
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
-        text.find('\0') != std::string_view::npos) {
-        return false;
+    failure_ = IniFailure::None;
+    systemError_ = 0;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        return Fail(IniFailure::Utf16);
+    }
+    if (text.find('\0') != std::string_view::npos) {
+        return Fail(IniFailure::NotText);
     }
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);

@@ -41,13 +41,34 @@ inline constexpr std::array<CustomIniKey, 10> kIniReadOrder{
 // A Custom parameter file is a few hundred bytes; a larger file than this is not read.
 inline constexpr std::size_t kMaxIniFileSize = 64 * 1024;
 
+// Why Load or Parse read nothing.
+enum class IniFailure {
+    None,            // the text was read
+    NotFound,        // there is no file of that name
+    NotRegularFile,  // a folder, a FIFO, a device or a socket: not opened for reading
+    TooLarge,        // larger than kMaxIniFileSize
+    Unreadable,      // it cannot be opened or read; SystemError() tells why
+    Utf16,           // UTF-16 text: a byte-order mark FF FE or FE FF
+    NotText,         // a NUL byte (UTF-16 without a byte-order mark, or not text at all)
+};
+
 class IniFile {
   public:
-    // Reads the whole file; false when it cannot be opened or read, or is larger than
-    // kMaxIniFileSize (then nothing of it is read).
+    // Reads the whole file; false when it cannot be opened or read, is not a regular file
+    // (it is then not read at all, so a FIFO without a writer does not block), or is larger
+    // than kMaxIniFileSize (then nothing of it is read). Failure() tells which.
     bool Load(const std::string& fileName);
     // Reads from text already in memory; false, with nothing read, for UTF-16 text.
     bool Parse(std::string_view text);
+
+    // Why the last Load or Parse read nothing; IniFailure::None after one that succeeded.
+    IniFailure Failure() const { return failure_; }
+    // The errno of an Unreadable file, else 0.
+    int SystemError() const { return systemError_; }
+    // The reason in a few words that follow "Error reading NAME: ", e.g. "the file is too
+    // large (over 64 KiB)" or "the file cannot be read (Permission denied)"; empty after a
+    // read that succeeded.
+    std::string FailureText() const;
 
     // True when the text held the section, even with no keys.
     bool HasSection(const std::string& section) const;
@@ -57,5 +78,10 @@ class IniFile {
     std::optional<std::string> Read(const std::string& section, const std::string& key) const;
 
   private:
+    bool Fail(IniFailure failure, int systemError = 0);
+
     std::map<std::string, std::map<std::string, std::string>> sections_;  // lower-case names
+    IniFailure failure_ = IniFailure::None;
+    int systemError_ = 0;
+    unsigned fileType_ = 0;  // the st_mode type bits of a file that is not a regular one
 };
