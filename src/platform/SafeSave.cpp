@@ -83,6 +83,23 @@ void KeepOwnerAndPermissions(int file, const struct stat& old) {
     [[maybe_unused]] const int ignored = ::fchmod(file, mode);
 }
 
+// Whether a sticky folder (such as /tmp) keeps the saver from replacing the file: only the
+// file's owner, the folder's owner or the superuser may rename over it there.
+bool OwnedByAnotherInSharedFolder(int folder, const struct stat& file) {
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || (info.st_mode & S_ISVTX) == 0) {
+        return false;
+    }
+    const uid_t saver = ::geteuid();
+    return saver != 0 && file.st_uid != saver && info.st_uid != saver;
+}
+
+// Flushes a folder's entries to the disk. Some file systems cannot flush a folder; the file
+// is in place by then, so that is no failure of the save.
+void FlushFolder(int folder) {
+    [[maybe_unused]] const int ignored = ::fsync(folder);
+}
+
 }  // namespace
 
 SafeSave::SafeSave(const std::string& name) : name_(name) {
@@ -102,6 +119,7 @@ SafeSave::SafeSave(const std::string& name) : name_(name) {
         Fail("Filename refers to a directory");
     }
     if (exists && !S_ISREG(old.st_mode)) {
+        inPlace_ = true;
         // A device or FIFO is written in place: renaming over it would replace the node
         // itself. It is opened without waiting, so a FIFO that nobody reads is refused.
         file_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -119,9 +137,18 @@ SafeSave::SafeSave(const std::string& name) : name_(name) {
     if (final_.empty()) {
         Fail(Reason(EISDIR));
     }
-    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Opened for reading, so that it can be flushed after the rename; a folder that may be
+    // written into but not listed is still saved into, without that flush.
+    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0 && errno == EACCES) {
+        folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (folder_ < 0) {
         Fail(Reason(errno));
+    }
+    if (exists && OwnedByAnotherInSharedFolder(folder_, old)) {
+        // The rename would be refused at the end, after the file was written.
+        Fail("Existing file " + name + " belongs to another user in a shared folder");
     }
     // Until it has the old file's owner and bits, a replacement is the saver's alone.
     const mode_t mode = exists ? 0600 : 0666;
@@ -201,10 +228,16 @@ long long SafeSave::Write(std::string_view bytes) {
     return static_cast<long long>(done);
 }
 
-void SafeSave::Commit() {
+void SafeSave::Stage() {
+    if (staged_) {
+        return;
+    }
     if (writeError_ != 0) {
         Discard();
         throw PlatformError(FailureText());
+    }
+    if (file_ < 0) {
+        Fail(Reason(EBADF));
     }
     if (!temporary_.empty() && ::fsync(file_) != 0) {
         Fail(Reason(errno));
@@ -212,11 +245,18 @@ void SafeSave::Commit() {
     if (::close(std::exchange(file_, -1)) != 0) {
         Fail(Reason(errno));
     }
-    if (!temporary_.empty() &&
-        ::renameat(folder_, temporary_.c_str(), folder_, final_.c_str()) != 0) {
-        Fail(Reason(errno));
+    staged_ = true;
+}
+
+void SafeSave::Commit() {
+    Stage();
+    if (!temporary_.empty()) {
+        if (::renameat(folder_, temporary_.c_str(), folder_, final_.c_str()) != 0) {
+            Fail(Reason(errno));
+        }
+        temporary_.clear();
+        FlushFolder(folder_);
     }
-    temporary_.clear();
     Discard();
 }
 

@@ -10,6 +10,8 @@
 // hard-linked to the old file keeps the old contents, since the rename gives the target a
 // new file. A target that exists and is not a regular file (a device, a FIFO) is written in
 // place, without ever waiting for a reader: a FIFO that nobody reads is refused at once.
+// Once renamed, the folder is flushed to the disk as well, so that a power cut cannot bring
+// the old file back.
 #pragma once
 
 #include <string>
@@ -27,8 +29,16 @@ class SafeSave {
     // Writes a block and returns how many bytes were written (fewer on a short write). After
     // a short write nothing more is written, though the blocks asked for are still counted.
     long long Write(std::string_view bytes);
-    // Puts the file in place; throws PlatformError naming the file and the reason on failure.
+    // Flushes the written file to the disk and closes it, without putting it in place yet, so
+    // that several files can be made whole before any of them replaces its target. Throws
+    // PlatformError on failure, the target kept. Nothing may be written after it.
+    void Stage();
+    // Puts the file in place (staging it first when Stage was not called); throws
+    // PlatformError naming the file and the reason on failure.
     void Commit();
+    // Whether the target is a device or FIFO written in place: its bytes reach it as they are
+    // written, so it cannot be staged.
+    bool InPlace() const { return inPlace_; }
 
     const std::string& Name() const { return name_; }
     // For a failure report: "Cannot write <name>: <N> of <M> bytes written (<reason>)." after
@@ -49,6 +59,8 @@ class SafeSave {
     int folder_ = -1;        // the folder of the file written
     int file_ = -1;          // the file being written
     int writeError_ = 0;     // the system's error of a short write, 0 before one
+    bool inPlace_ = false;   // a device or FIFO, written in place
+    bool staged_ = false;    // flushed and closed, waiting for the rename
     long long asked_ = 0;    // bytes asked to be written
     long long written_ = 0;  // bytes written
 };

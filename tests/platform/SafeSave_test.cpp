@@ -42,6 +42,29 @@ TEST_F(SafeSaveTest, ReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(1, std::distance(fs::directory_iterator(TempDir()), fs::directory_iterator()));
 }
 
+// A staged file is whole on the disk but replaces nothing until it is committed, and goes
+// when it never is.
+TEST_F(SafeSaveTest, AStagedFileReplacesTheTargetOnlyAtTheCommit) {
+    const std::string name = WriteFile("RUN.TXT", "old");
+    {
+        SafeSave file(name);
+        file.Write("new");
+        file.Stage();
+        EXPECT_EQ("old", ReadFile(name));
+        EXPECT_EQ(2, std::distance(fs::directory_iterator(TempDir()), fs::directory_iterator()));
+        EXPECT_EQ(0, file.Write("more"));  // nothing is written once staged
+        file.Commit();
+    }
+    EXPECT_EQ("new", ReadFile(name));
+    {
+        SafeSave abandoned(name);
+        abandoned.Write("staged only");
+        abandoned.Stage();
+    }
+    EXPECT_EQ("new", ReadFile(name));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(TempDir()), fs::directory_iterator()));
+}
+
 // A short write must show in the count; the file is then never put in place.
 TEST_F(SafeSaveTest, ShortWriteIsCounted) {
     const std::string name = WriteFile("RUN.TXT", "old");
