@@ -1,14 +1,26 @@
 #include "app/Batch.h"
 
-#include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "app/Startup.h"
 #include "display/AsciiFile.h"
@@ -33,7 +45,7 @@
 namespace fs = std::filesystem;
 
 void BatchPlatform::Fail(const std::string& text) {
-    err_ << "tenavex: " << text << '\n';
+    err_ << "tenavex: " << Printable(text) << '\n';
     err_.flush();
     failed_ = true;
 }
@@ -81,7 +93,90 @@ void BatchPlatform::Terminate(int exitCode) {
     std::exit(exitCode);
 }
 
+std::string WriteToStandardOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && errno == EAGAIN) {
+            // A standard output left non-blocking by the shell: wait until it takes more.
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+        } else {
+            return std::strerror(count < 0 ? errno : ENOSPC);
+        }
+    }
+    return {};
+}
+
 namespace {
+
+// The signal that ended the batch early, 0 while none came.
+volatile std::sig_atomic_t interruption = 0;
+
+extern "C" void NoteInterruption(int signal) {
+    interruption = signal;
+}
+
+// The signals that end a batch early: Ctrl+C, kill, the terminal gone.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// For the time of a batch, a signal that ends it only marks it interrupted: the batch stops at
+// its next step and removes what it made, and the program then ends as the signal would. A
+// signal ignored when the batch started (nohup's SIGHUP) stays ignored.
+class InterruptionNoted {
+  public:
+    InterruptionNoted() {
+        interruption = 0;
+        struct sigaction noted {};
+        noted.sa_handler = NoteInterruption;
+        sigemptyset(&noted.sa_mask);
+        noted.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN) {
+                ::sigaction(kEndingSignals[i], &noted, nullptr);
+            }
+        }
+    }
+    ~InterruptionNoted() {
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], &before_[i], nullptr);
+        }
+    }
+    InterruptionNoted(const InterruptionNoted&) = delete;
+    InterruptionNoted& operator=(const InterruptionNoted&) = delete;
+
+  private:
+    struct sigaction before_[std::size(kEndingSignals)]{};
+};
+
+// Thrown at the step after an ending signal. It is no std::exception, so that the guard of a
+// step does not take it for a failure to report, and what the batch made goes as it unwinds.
+struct Interrupted {
+    int signal;
+};
+
+void StopIfInterrupted() {
+    if (interruption != 0) {
+        throw Interrupted{interruption};
+    }
+}
+
+std::function<void()>& FileMadeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// After each file a batch makes (staged or written).
+void FileMade() {
+    if (FileMadeHook()) {
+        FileMadeHook()();
+    }
+    StopIfInterrupted();
+}
 
 // The Display window as the runs' result display, never shown.
 class UnshownDisplay : public ResultDisplay {
@@ -129,10 +224,22 @@ bool Guarded(BatchPlatform& batch, const std::function<void()>& step) {
 // The Custom set from its INI file as the loader reads it, except that a file that cannot be
 // read or holds an invalid value is an error instead of the default set.
 bool LoadCustomFile(const std::string& name, BatchPlatform& batch) {
-    std::error_code error;
     IniFile ini;
-    if (!fs::is_regular_file(name, error)) {
-        batch.ShowMessage(name + " not found");
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        batch.ShowMessage(errno == ENOENT || errno == ENOTDIR
+                              ? name + " not found"
+                              : "Error reading " + name + ": " + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        batch.ShowMessage("Error reading " + name + ": " +
+                          (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file"));
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxIniFileSize) {
+        batch.ShowMessage("Error reading " + name + ": it is too large (more than " +
+                          std::to_string(kMaxIniFileSize / 1024) + " KiB)");
         return false;
     }
     if (!ini.Load(name)) {
@@ -231,30 +338,39 @@ bool MakeRun(const RunRequest& run, BatchPlatform& batch) {
            Form2->CurrentRun() != nullptr;
 }
 
-// Writes an output of the run on view under a name, through the writer the window uses.
-void WriteOutput(BatchOutput output, const std::string& name) {
+// The bytes of an output of the run on view, made by the writer the window uses.
+std::string OutputBytes(BatchOutput output) {
+    const auto bytes = [](const QByteArray& b) {
+        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    };
     switch (output) {
-        case BatchOutput::Bmp:
-            SavePictureFile(Form2->Picture(), name);
-            break;
+        case BatchOutput::Bmp: {
+            const QByteArray picture = PictureFileBytes(Form2->Picture());
+            if (picture.isEmpty()) {
+                throw PlatformError("Cannot make the picture: it could not be encoded");
+            }
+            return bytes(picture);
+        }
         case BatchOutput::Ascii:
-            WriteAsciiFile(*ResultSeries, name);
-            break;
+            return AsciiFileText(*ResultSeries);
         case BatchOutput::Dbf:
-            WriteDbfFile(*ResultSeries, name);
-            break;
+            return DbfFileBytes(*ResultSeries);
         case BatchOutput::Csv:
-            Form2->WriteCsv(name);
-            break;
+            return Form2->CsvText();
         case BatchOutput::Pdf:
-            Form2->WriteHandout(name);
-            break;
+            return bytes(Form2->HandoutBytes());
         case BatchOutput::PlotPdf:
-            Form2->WritePlotPdf(name);
-            break;
+            return bytes(Form2->PlotPdfBytes());
         case BatchOutput::Endpoints:
-            SaveFileSafely(name, EndpointsText({{"current", *Form2->CurrentRun()}}));
-            break;
+            return EndpointsText({{"current", *Form2->CurrentRun()}});
+    }
+    return {};
+}
+
+// Writes the whole of bytes into a save, or throws the save's failure.
+void WriteWhole(SafeSave& file, std::string_view bytes) {
+    if (file.Write(bytes) != static_cast<long long>(bytes.size())) {
+        throw PlatformError(file.FailureText());
     }
 }
 
@@ -274,30 +390,11 @@ bool OutputPlaceUsable(const std::string& name, BatchPlatform& batch) {
     return true;
 }
 
-// Writes an output on out: the bytes of the file the writer makes in a temporary folder.
-bool WriteStandardOutput(BatchOutput output, BatchPlatform& batch, std::ostream& out) {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        batch.ShowMessage("Cannot write standard output: no temporary folder");
-        return false;
-    }
-    const std::string file = (fs::path(scratch.path().toStdString()) / "output").string();
-    if (!Guarded(batch, [&] { WriteOutput(output, file); })) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!in || !out) {
-        batch.ShowMessage("Cannot write standard output");
-        return false;
-    }
-    return true;
-}
-
-// One run and its outputs.
-int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out) {
+// One run and its outputs. Every output's bytes are made first; the regular files are then
+// staged beside their targets, the devices and FIFOs (which take the bytes as they come) and
+// standard output written, and the staged files put in place only when all of that
+// succeeded, so that a batch that fails replaces no file.
+int RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out) {
     for (const auto& [output, name] : request.outputs) {
         if (name != kStandardOutput && !OutputPlaceUsable(name, batch)) {
             return kExitFailure;
@@ -312,57 +409,276 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, std::ostream& out)
             batch)) {
         return kExitFailure;
     }
-    // The files first, standard output last, so that a file that fails leaves nothing on it.
-    for (const auto& entry : request.outputs) {
-        // Named, not bound: a lambda takes them.
-        const BatchOutput output = entry.first;
-        const std::string& name = entry.second;
-        if (name != kStandardOutput && !Guarded(batch, [&] { WriteOutput(output, name); })) {
+    StopIfInterrupted();
+    const auto& outputs = request.outputs;
+    std::vector<std::string> bytes;
+    if (!Guarded(batch, [&] {
+            for (const auto& entry : outputs) {
+                bytes.push_back(OutputBytes(entry.first));
+            }
+        })) {
+        return kExitFailure;
+    }
+    std::vector<std::unique_ptr<SafeSave>> staged;
+    const bool written = Guarded(batch, [&] {
+        std::vector<std::pair<std::unique_ptr<SafeSave>, std::size_t>> inPlace;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (outputs[i].second == kStandardOutput) {
+                continue;
+            }
+            auto file = std::make_unique<SafeSave>(outputs[i].second);
+            if (file->InPlace()) {
+                inPlace.emplace_back(std::move(file), i);
+                continue;
+            }
+            WriteWhole(*file, bytes[i]);
+            file->Stage();
+            staged.push_back(std::move(file));
+            FileMade();
+        }
+        for (auto& [file, i] : inPlace) {
+            WriteWhole(*file, bytes[i]);
+            file->Commit();
+            FileMade();
+        }
+    });
+    if (!written) {
+        return kExitFailure;
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].second != kStandardOutput) {
+            continue;
+        }
+        const std::string reason = out(bytes[i]);
+        if (!reason.empty()) {
+            batch.ShowMessage("Cannot write standard output: " + reason);
             return kExitFailure;
         }
     }
-    for (const auto& [output, name] : request.outputs) {
-        if (name == kStandardOutput && !WriteStandardOutput(output, batch, out)) {
-            return kExitFailure;
-        }
-    }
-    return kExitOk;
+    StopIfInterrupted();
+    return Guarded(batch,
+                   [&] {
+                       for (const auto& file : staged) {
+                           file->Commit();
+                       }
+                   })
+               ? kExitOk
+               : kExitFailure;
 }
 
-// Every protocol with its defaults on each built-in set, the files made in a hidden folder
-// inside the target folder and moved out into it only once every run and file succeeded.
-int RunAll(const BatchRequest& request, BatchPlatform& batch) {
-    const fs::path target(request.allDir);
+// The name of a folder without the slashes that may end it ("handouts/" is "handouts").
+std::string WithoutTrailingSlashes(std::string name) {
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    return name;
+}
+
+std::string ParentOf(const std::string& folder) {
+    const auto slash = folder.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The staging folders of --all: hidden, and named so that a later batch knows them.
+constexpr std::string_view kStagingPrefix = ".tenavex-all-";
+constexpr int kStaleStagingSeconds = 3600;
+
+// Removes the staging folders of this program older than an hour in folder: those of a batch
+// that was killed outright. Only the user's own are touched, and a link is never followed.
+void RemoveStaleStaging(const std::string& folder) {
     std::error_code error;
-    // A folder made here goes again when the batch fails; the files are made in a hidden
-    // folder inside it, which goes in any case.
-    struct MadeFolder {
-        fs::path folder;
-        bool keep = false;
-        ~MadeFolder() {
+    const std::time_t now = std::time(nullptr);
+    for (fs::directory_iterator entry(fs::path(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string path = entry->path().native();
+        if (!entry->path().filename().native().starts_with(kStagingPrefix)) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && info.st_mtime < now - kStaleStagingSeconds) {
             std::error_code ignored;
-            if (!keep && !folder.empty()) {
-                fs::remove(folder, ignored);
+            fs::remove_all(fs::path(path), ignored);
+        }
+    }
+}
+
+// A new hidden folder beside a folder to be made, removed with all it holds unless it was
+// renamed into place.
+class StagingFolder {
+  public:
+    explicit StagingFolder(const std::string& parent) {
+        std::string name = Join(parent, std::string(kStagingPrefix) + "XXXXXX");
+        if (::mkdtemp(name.data()) != nullptr) {
+            // It becomes the folder: the mode a folder made by the user gets, not the
+            // owner-only one of a temporary folder.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(name.c_str(), 0777 & ~mask);
+            path_ = std::move(name);
+        } else {
+            error_ = errno;
+        }
+    }
+    ~StagingFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(fs::path(path_), ignored);
+        }
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
+    void Release() { path_.clear(); }
+
+  private:
+    std::string path_;
+    int error_ = 0;
+};
+
+// Flushes a folder's entries to the disk, where the file system can.
+void FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        [[maybe_unused]] const int ignored = ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Renames a folder onto a name that must not exist; false with errno set otherwise.
+bool RenameFolderIntoPlace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    // A file system without the no-replace rename: rename onto a name checked free.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The files of --all. A new folder is made whole in a staging folder beside it and renamed
+// into place in one step. Into an existing folder, every file is staged beside its target as
+// any save of the program does (so each destination is checked before any file is replaced)
+// and the files are put in place one by one once all are made.
+class AllFolder {
+  public:
+    AllFolder(std::string folder, bool exists) : folder_(std::move(folder)) {
+        if (!exists) {
+            staging_.emplace(ParentOf(folder_));
+        }
+    }
+    // The reason the staging folder cannot be made; empty when it can or is not needed.
+    std::string StagingError() const {
+        return staging_ && staging_->Path().empty() ? std::strerror(staging_->Error())
+                                                    : std::string();
+    }
+
+    void Add(const std::string& name, std::string_view bytes) {
+        names_.push_back(name);
+        if (staging_) {
+            const std::string path = Join(staging_->Path(), name);
+            try {
+                SaveFileSafely(path, bytes);
+            } catch (const PlatformError& failure) {
+                // Named as the file in the folder, not in its hidden staging.
+                std::string text = failure.what();
+                if (text.starts_with("Cannot write " + path)) {
+                    text.replace(13, path.size(), Join(folder_, name));
+                }
+                throw PlatformError(text);
+            }
+        } else {
+            StageBesideTarget(name, bytes);
+        }
+    }
+
+    // Puts the files in place; throws PlatformError on failure.
+    void Publish(const std::string& shown) {
+        if (staging_) {
+            FlushFolder(staging_->Path());
+            if (RenameFolderIntoPlace(staging_->Path(), folder_)) {
+                staging_->Release();
+                FlushFolder(ParentOf(folder_));
+                return;
+            }
+            struct stat info {};
+            if ((errno != EEXIST && errno != ENOTEMPTY) || ::stat(folder_.c_str(), &info) != 0 ||
+                !S_ISDIR(info.st_mode)) {
+                throw PlatformError("Cannot make the folder " + shown + ": " +
+                                    std::strerror(errno == 0 ? EEXIST : errno));
+            }
+            // Another batch made the folder meanwhile: the files go into it as into any
+            // existing folder.
+            for (const std::string& name : names_) {
+                std::ifstream in(fs::path(Join(staging_->Path(), name)), std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+                if (!in.eof() && !in) {
+                    throw PlatformError("Cannot write " + Join(folder_, name) +
+                                        ": its staged file cannot be read");
+                }
+                StageBesideTarget(name, bytes);
             }
         }
-    } madeFolder;
-    if (!fs::exists(target, error)) {
-        if (!fs::create_directory(target, error)) {
-            batch.ShowMessage("Cannot make the folder " + request.allDir + ": " + error.message());
-            return kExitFailure;
+        for (const auto& file : staged_) {
+            file->Commit();
         }
-        madeFolder.folder = target;
-    } else if (!fs::is_directory(target, error)) {
-        batch.ShowMessage("Cannot write into " + request.allDir + ": it is not a folder");
+    }
+
+  private:
+    void StageBesideTarget(const std::string& name, std::string_view bytes) {
+        const std::string path = Join(folder_, name);
+        auto file = std::make_unique<SafeSave>(path);
+        if (file->InPlace()) {
+            throw PlatformError("Cannot write " + path + ": it is not a regular file");
+        }
+        WriteWhole(*file, bytes);
+        file->Stage();
+        staged_.push_back(std::move(file));
+    }
+
+    std::string folder_;
+    std::optional<StagingFolder> staging_;
+    std::vector<std::string> names_;
+    std::vector<std::unique_ptr<SafeSave>> staged_;
+};
+
+// Every protocol with its defaults on each built-in set, published whole once every run and
+// file succeeded.
+int RunAll(const BatchRequest& request, BatchPlatform& batch) {
+    const std::string& shown = request.allDir;
+    const std::string target = WithoutTrailingSlashes(request.allDir);
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        batch.ShowMessage("Cannot write into " + shown + ": " + std::strerror(errno));
         return kExitFailure;
     }
-    QTemporaryDir staging(QString::fromStdString((target / ".tenavex-all-XXXXXX").string()));
-    if (!staging.isValid()) {
-        batch.ShowMessage("Cannot write into " + request.allDir + ": " +
-                          staging.errorString().toStdString());
+    if (exists && !S_ISDIR(info.st_mode)) {
+        batch.ShowMessage("Cannot write into " + shown + ": it is not a folder");
         return kExitFailure;
     }
-    const fs::path made(staging.path().toStdString());
+    RemoveStaleStaging(ParentOf(target));
+    if (exists) {
+        RemoveStaleStaging(target);
+    }
+    AllFolder folder(target, exists);
+    if (const std::string error = folder.StagingError(); !error.empty()) {
+        batch.ShowMessage("Cannot make the folder " + shown + ": " + error);
+        return kExitFailure;
+    }
     TProtocolSchedule schedule{};
     ReadSchedule({}, schedule, batch);
 
@@ -374,19 +690,20 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
                                                                {BatchOutput::Pdf, ".pdf"}};
     std::deque<TRun> runs;
     std::vector<std::string> labels;
-    std::vector<std::string> names;
     for (uint8_t set : kSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
             if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch)) {
                 return kExitFailure;
             }
+            StopIfInterrupted();
             const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
             for (const auto& file : kFiles) {
                 const BatchOutput output = file.first;
-                names.push_back(label + file.second);
-                if (!Guarded(batch, [&] { WriteOutput(output, (made / names.back()).string()); })) {
+                const std::string name = label + file.second;
+                if (!Guarded(batch, [&] { folder.Add(name, OutputBytes(output)); })) {
                     return kExitFailure;
                 }
+                FileMade();
             }
             runs.push_back(*Form2->CurrentRun());
             labels.push_back(label);
@@ -396,38 +713,67 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         table.push_back({labels[i], runs[i]});
     }
-    names.push_back("endpoints.tsv");
-    if (!Guarded(batch,
-                 [&] { SaveFileSafely((made / names.back()).string(), EndpointsText(table)); })) {
+    if (!Guarded(batch, [&] { folder.Add("endpoints.tsv", EndpointsText(table)); })) {
         return kExitFailure;
     }
-
-    madeFolder.keep = true;
-    for (const std::string& name : names) {
-        fs::rename(made / name, target / name, error);
-        if (error) {
-            batch.ShowMessage("Cannot write " + (target / name).string() + ": " + error.message());
-            return kExitFailure;
-        }
-    }
-    return kExitOk;
+    FileMade();
+    return Guarded(batch, [&] { folder.Publish(shown); }) ? kExitOk : kExitFailure;
 }
 
 }  // namespace
 
-int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ostream& out,
-             std::ostream& err) {
+void SetFileMadeHook(std::function<void()> hook) {
+    FileMadeHook() = std::move(hook);
+}
+
+int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform,
+             const StandardOutputSink& out, std::ostream& err) {
     err << ClinicalWarningText();
     err.flush();
     Installed installed(batchPlatform);
-    const int status = request.allDir.empty() ? RunOne(request, batchPlatform, out)
-                                              : RunAll(request, batchPlatform);
+    const InterruptionNoted noted;
+    int status = kExitFailure;
+    try {
+        status = request.allDir.empty() ? RunOne(request, batchPlatform, out)
+                                        : RunAll(request, batchPlatform);
+    } catch (const Interrupted& stopped) {
+        return kExitSignalled + stopped.signal;
+    }
+    if (interruption != 0) {
+        return kExitSignalled + interruption;  // it came once every file was in place
+    }
     return batchPlatform.Failed() ? kExitFailure : status;
 }
 
-int RunBatchProgram(const BatchRequest& request) {
-    BatchPlatform batchPlatform(std::cerr);
-    const Installed installed(batchPlatform);  // the windows are made with it in place
-    const ProgramWindows windows;
-    return RunBatch(request, batchPlatform, std::cout, std::cerr);
+int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ostream& out,
+             std::ostream& err) {
+    return RunBatch(
+        request, batchPlatform,
+        [&out](std::string_view bytes) -> std::string {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            return out ? "" : "the stream failed";
+        },
+        err);
+}
+
+int RunBatchProgram(const BatchRequest& request, bool outputClosed) {
+    int status = kExitFailure;
+    {
+        BatchPlatform batchPlatform(std::cerr);
+        const Installed installed(batchPlatform);  // the windows are made with it in place
+        const ProgramWindows windows;
+        const StandardOutputSink standardOutput =
+            [outputClosed](std::string_view bytes) -> std::string {
+            return outputClosed ? std::strerror(EBADF) : WriteToStandardOutput(bytes);
+        };
+        status = RunBatch(request, batchPlatform, standardOutput, std::cerr);
+    }
+    if (status > kExitSignalled) {
+        // What the batch made is gone: end as the signal would have ended it.
+        const int signal = status - kExitSignalled;
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return status;
 }

@@ -3,8 +3,10 @@
 // Display window's File menu uses, without any window shown and without any question asked.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "platform/Platform.h"
@@ -44,16 +46,36 @@ class BatchPlatform : public Platform {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// A batch ended early by a signal returns this plus the signal's number, as a shell shows it.
+inline constexpr int kExitSignalled = 128;
+
+// Where the output named "-" goes: takes the bytes, returns the reason when they were not all
+// written, empty otherwise.
+using StandardOutputSink = std::function<std::string(std::string_view bytes)>;
+
+// Writes bytes whole on the process's standard output; returns the system's reason when it
+// cannot, empty otherwise.
+std::string WriteToStandardOutput(std::string_view bytes);
 
 // Runs a batch with the program's windows made (ProgramWindows) and an application object:
 // prints the clinical warning on err, installs the platform for the time of the batch (with
 // the Display window as the result display, never shown, and no wait form), makes the run or
 // runs and writes the outputs once every run has succeeded, an output named "-" on out.
-// Returns kExitOk, or kExitFailure with the reason on err.
+// Returns kExitOk, or kExitFailure with the reason on err; nothing is replaced then. SIGINT,
+// SIGTERM and SIGHUP during the batch stop it at its next step: what it made goes, and it
+// returns kExitSignalled plus the signal's number.
+int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform,
+             const StandardOutputSink& out, std::ostream& err);
+// The same with standard output on a stream.
 int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ostream& out,
              std::ostream& err);
 
+// For tests: called after each file a batch makes (staged or written), before the batch goes
+// on; an empty function for none.
+void SetFileMadeHook(std::function<void()> hook);
+
 // The batch as the program runs it, with the application object made: the program's windows
 // made and never shown, the batch platform on standard error and the outputs on standard
-// output.
-int RunBatchProgram(const BatchRequest& request);
+// output (closed when outputClosed: the program started without one). A batch ended by a
+// signal ends the program by that signal once what it made is removed.
+int RunBatchProgram(const BatchRequest& request, bool outputClosed);

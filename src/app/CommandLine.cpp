@@ -1,9 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "model/DataSets.h"
 #include "model/ParseReal.h"
@@ -86,6 +90,87 @@ CommandLine Failed(std::string error) {
     return line;
 }
 
+// A file named on the command line, as the system sees it: its device and inode when it
+// exists, otherwise its absolute path with the links of the part that exists resolved.
+struct FileIdentity {
+    bool exists = false;
+    bool device = false;  // a terminal, /dev/null ...: several outputs may share one
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::filesystem::path path;
+};
+
+FileIdentity IdentityOf(const std::string& name) {
+    FileIdentity identity;
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        identity.exists = true;
+        identity.device = S_ISCHR(info.st_mode);
+        identity.dev = info.st_dev;
+        identity.ino = info.st_ino;
+        return identity;
+    }
+    std::error_code error;
+    identity.path =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+    if (error) {
+        identity.path = std::filesystem::absolute(name, error).lexically_normal();
+    }
+    return identity;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (a.exists != b.exists) {
+        return false;
+    }
+    if (a.exists) {
+        return a.dev == b.dev && a.ino == b.ino && !a.device;
+    }
+    return a.path == b.path;
+}
+
+// A file of the batch under the option that names it.
+struct NamedFile {
+    std::string option;
+    std::string name;
+    bool output;
+};
+
+// The first output that names an input or another output, as a usage error.
+std::string SameFileError(const BatchRequest& batch) {
+    std::vector<NamedFile> files;
+    if (!batch.setFile.empty()) {
+        files.push_back({"--set", batch.setFile, false});
+    }
+    if (!batch.scheduleFile.empty()) {
+        files.push_back({"--schedule", batch.scheduleFile, false});
+    }
+    for (const auto& [output, name] : batch.outputs) {
+        if (name != kStandardOutput) {
+            files.push_back({OutputOption(output), name, true});
+        }
+    }
+    std::vector<FileIdentity> identities;
+    for (const NamedFile& file : files) {
+        identities.push_back(IdentityOf(file.name));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t earlier = 0; earlier < i; ++earlier) {
+            if (!files[i].output || !SameFile(identities[earlier], identities[i])) {
+                continue;
+            }
+            const NamedFile& a = files[earlier];
+            const NamedFile& b = files[i];
+            if (a.name == b.name) {
+                return a.option + " and " + b.option + " name the same file '" + b.name + "'";
+            }
+            return a.option + " '" + a.name + "' and " + b.option + " '" + b.name +
+                   "' name the same file";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 const char* OutputOption(BatchOutput output) {
@@ -99,9 +184,8 @@ const char* OutputOption(BatchOutput output) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    if (std::none_of(arguments.begin(), arguments.end(),
-                     [](const std::string& a) { return IsOwnOption(a); })) {
-        return line;  // the windows, with the arguments left to Qt
+    if (arguments.empty()) {
+        return line;  // the windows
     }
 
     BatchRequest& batch = line.batch;
@@ -235,19 +319,65 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const auto& outputs = batch.outputs;
     for (auto o = outputs.begin(); o != outputs.end(); ++o) {
         for (auto earlier = outputs.begin(); earlier != o; ++earlier) {
-            if (earlier->second != o->second) {
-                continue;
-            }
-            if (o->second == kStandardOutput) {
+            if (earlier->second == kStandardOutput && o->second == kStandardOutput) {
                 return Failed(std::string("only one output can go to standard output (") +
                               OutputOption(earlier->first) + " - and " + OutputOption(o->first) +
                               " -)");
             }
-            return Failed(std::string(OutputOption(earlier->first)) + " and " +
-                          OutputOption(o->first) + " name the same file '" + o->second + "'");
         }
     }
+    if (std::string error = SameFileError(batch); !error.empty()) {
+        return Failed(std::move(error));
+    }
     return line;
+}
+
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    const auto escape = [&shown](unsigned char byte) {
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xf];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence that starts here, 0 when none does.
+        std::size_t length = 0;
+        if (byte < 0x80) {
+            length = 1;
+        } else if (byte >= 0xc2 && byte <= 0xdf) {
+            length = 2;
+        } else if (byte >= 0xe0 && byte <= 0xef) {
+            length = 3;
+        } else if (byte >= 0xf0 && byte <= 0xf4) {
+            length = 4;
+        }
+        if (length > 1 && i + length <= text.size()) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            // No overlong form, no surrogate, nothing beyond U+10FFFF.
+            const unsigned char low = byte == 0xe0 ? 0xa0 : byte == 0xf0 ? 0x90 : 0x80;
+            const unsigned char high = byte == 0xed ? 0x9f : byte == 0xf4 ? 0x8f : 0xbf;
+            bool wellFormed = second >= low && second <= high;
+            for (std::size_t k = 2; k < length && wellFormed; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                wellFormed = next >= 0x80 && next <= 0xbf;
+            }
+            length = wellFormed ? length : 0;
+        } else if (length > 1) {
+            length = 0;
+        }
+        if (length == 1 && (byte < 0x20 || byte == 0x7f) && byte != '\n' && byte != '\t') {
+            escape(byte);
+        } else if (length == 0) {
+            escape(byte);
+            length = 1;
+        } else {
+            shown.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return shown;
 }
 
 std::string UsageText() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,10 +47,17 @@ struct CommandLine {
     bool ok() const { return error.empty(); }
 };
 
-// Reads the arguments after the program's name. Without any of the program's options the
-// action is Windows and the arguments are left to Qt (-platform, -style ...). --help or
-// --version anywhere, before an error, print and end.
+// Reads the arguments after the program's name, every one of them before any window system is
+// started: without arguments the action is Windows, and an argument that is not one of the
+// program's is a usage error (Qt's own options, -platform, -style ..., are not taken).
+// --help or --version anywhere, before an error, print and end. Files are compared as the
+// system sees them: an output that is an input or another output (by device and inode, or by
+// its normalised path when it does not exist yet) is a usage error.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// A name or argument as a message shows it: bytes that are not UTF-8, and control
+// characters, as \xNN escapes.
+std::string Printable(std::string_view text);
 
 // The synopsis printed after a usage error, and the whole text of --help.
 std::string UsageText();

@@ -1,10 +1,16 @@
 // Tenavex: a teaching simulator of the pharmacokinetics of atracurium.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QByteArray>
 #include <QHashSeed>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Batch.h"
@@ -16,8 +22,37 @@
 namespace {
 
 int UsageError(const std::string& error) {
-    std::cerr << "tenavex: " << error << '\n' << UsageText();
+    std::cerr << "tenavex: " << Printable(error) << '\n' << UsageText();
     return kExitUsage;
+}
+
+// Opens /dev/null on standard input, output and error where they are closed, so that no file
+// the program opens later takes their numbers. Returns whether standard output was closed.
+bool OpenClosedStandardFiles() {
+    bool outputClosed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        outputClosed = outputClosed || fd == STDOUT_FILENO;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+    return outputClosed;
+}
+
+// Prints the text of --help or --version; a standard output that takes it not whole is said
+// on standard error and fails.
+int PrintText(std::string_view text, bool outputClosed) {
+    const std::string reason = outputClosed ? std::strerror(EBADF) : WriteToStandardOutput(text);
+    if (reason.empty()) {
+        return kExitOk;
+    }
+    std::cerr << "tenavex: Cannot write standard output: " << reason << '\n';
+    return kExitFailure;
 }
 
 // In a batch, standard error carries the warning and the program's messages alone: Qt's
@@ -36,6 +71,7 @@ void NameApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool outputClosed = OpenClosedStandardFiles();
     // A save onto a pipe whose reader has gone, or beyond the file size limit, fails like any
     // other write and is reported, instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -51,11 +87,9 @@ int main(int argc, char** argv) {
     }
     switch (line.action) {
         case CommandLine::Action::Help:
-            std::cout << HelpText();
-            return kExitOk;
+            return PrintText(HelpText(), outputClosed);
         case CommandLine::Action::Version:
-            std::cout << VersionText(kVersion);
-            return kExitOk;
+            return PrintText(VersionText(kVersion), outputClosed);
         case CommandLine::Action::Batch: {
             // No window is ever shown: Qt's offscreen platform, whatever the desktop.
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -63,17 +97,13 @@ int main(int argc, char** argv) {
             int programOnly = 1;  // Qt reads none of the batch's arguments
             QApplication application(programOnly, argv);
             NameApplication();
-            return RunBatchProgram(line.batch);
+            return RunBatchProgram(line.batch, outputClosed);
         }
         case CommandLine::Action::Windows:
             break;
     }
-    QApplication application(argc, argv);
-    // Qt takes its own options (-platform, -style ...); anything else is not the program's.
-    const QStringList rest = QApplication::arguments();
-    if (rest.size() > 1) {
-        return UsageError("unexpected argument '" + rest[1].toStdString() + "'");
-    }
+    int programOnly = 1;  // every argument was the program's, and there is none
+    QApplication application(programOnly, argv);
     NameApplication();
     return RunTenavex(application);
 }

@@ -163,6 +163,17 @@ bool WriteDbfBlocks(const TDbfBlockWriter& write, const TResultSeries& series, Q
     return write(std::string_view(&kEndOfFile, 1)) == 1 && complete;
 }
 
+std::string DbfFileBytes(const TResultSeries& series, QDate today) {
+    std::string bytes;
+    WriteDbfBlocks(
+        [&bytes](std::string_view block) {
+            bytes += block;
+            return static_cast<long long>(block.size());
+        },
+        series, today);
+    return bytes;
+}
+
 void WriteDbfFile(const TResultSeries& series, const std::string& name, QDate today) {
     SafeSave file(name);
     // Once a block came out short the file will not replace the old one, so the blocks after

@@ -42,6 +42,9 @@ bool WriteDbfRecords(const TDbfBlockWriter& write, const TDbfFields& fields,
 // reported when written short. True when every byte was written.
 bool WriteDbfBlocks(const TDbfBlockWriter& write, const TResultSeries& series, QDate today);
 
+// The bytes of the whole file, as WriteDbfFile writes them.
+std::string DbfFileBytes(const TResultSeries& series, QDate today = QDate::currentDate());
+
 // Writes the file under name, replacing any file of that name only once it is complete.
 // Throws PlatformError (naming the file and the reason) when it cannot be created or written;
 // after a short write the old file is kept.

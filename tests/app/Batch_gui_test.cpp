@@ -1,12 +1,21 @@
 #include "app/Batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -418,13 +427,18 @@ TEST_F(CommandLineProgram, FailuresExitWithOneAndWriteNothing) {
     std::ofstream(folder / "zero.ini") << "[constants]\nv1=0\n";
     std::ofstream(folder / "overflow.ini") << "[constants]\nk10=-1000\n";
     fs::create_directory(folder / "unreadable.ini");
+    ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);  // no writer: never opened
+    std::ofstream(folder / "large.ini") << "[constants]\n" << std::string(64 * 1024, ';') << "\n";
     std::ofstream(folder / "bad.csv") << kScheduleHeader << "\r\n0,0.7,0.6\r\n";
     const struct {
         std::vector<std::string> arguments;
         const char* says;
     } cases[] = {
         {{"--set", "missing.ini"}, "tenavex: missing.ini not found\n"},
-        {{"--set", "unreadable.ini"}, "unreadable.ini not found"},
+        {{"--set", "unreadable.ini"}, "tenavex: Error reading unreadable.ini: it is a folder\n"},
+        {{"--set", "fifo.ini"}, "tenavex: Error reading fifo.ini: it is not a regular file\n"},
+        {{"--set", "large.ini"},
+         "tenavex: Error reading large.ini: it is too large (more than 64 KiB)\n"},
         {{"--set", "bad.ini"}, "tenavex: Error reading bad.ini: the value of k10 is not a number"},
         {{"--set", "nosection.ini"}, "it has no [constants] section"},
         {{"--set", "zero.ini"}, "tenavex: v1 must be greater than 0 (it is 0)."},
@@ -611,6 +625,441 @@ TEST_F(CommandLineProgram, AFailedAllWritesNothing) {
               std::string::npos)
         << deeper.err;
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"taken"});
+}
+
+}  // namespace
+
+namespace {
+
+// The built program started with its arguments and working folder as bytes (which QProcess
+// would take as text), without any display.
+struct Spawned {
+    int status = -1;  // the exit status, -1 when ended by a signal
+    int signal = 0;   // the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct SpawnOptions {
+    bool closeStandardFiles = false;       // started with 0, 1 and 2 closed
+    std::string standardOutput;            // a file to open as standard output instead of a capture
+    std::vector<std::string> environment;  // NAME=VALUE added
+    bool asNobody = false;                 // as the user nobody, through setpriv
+    // Called once the program runs, with its process id.
+    std::function<void(pid_t)> whileRunning;
+};
+
+// A new empty file in /tmp for a capture; its name.
+std::string CaptureFile() {
+    std::string name = "/tmp/tenavex-capture-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return name;
+}
+
+Spawned Spawn(const std::vector<std::string>& arguments, const std::string& folder,
+              const SpawnOptions& options = {}) {
+    std::vector<std::string> command;
+    if (options.asNobody) {
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    command.push_back(Program().string());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") {
+            environment.push_back(entry);
+        }
+    }
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    const auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        for (std::string& s : strings) {
+            list.push_back(s.data());
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(command);
+    std::vector<char*> envp = pointers(environment);
+    const std::string out = CaptureFile();
+    const std::string err = CaptureFile();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.closeStandardFiles) {
+        for (int fd = 0; fd <= 2; ++fd) {
+            posix_spawn_file_actions_addclose(&actions, fd);
+        }
+    } else {
+        posix_spawn_file_actions_addopen(
+            &actions, 1,
+            options.standardOutput.empty() ? out.c_str() : options.standardOutput.c_str(),
+            O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Spawned spawned;
+    if (started != 0) {
+        spawned.err = std::strerror(started);
+        return spawned;
+    }
+    if (options.whileRunning) {
+        options.whileRunning(child);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        spawned.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        spawned.signal = WTERMSIG(status);
+    }
+    if (!options.closeStandardFiles) {
+        spawned.out = options.standardOutput.empty() ? ReadFile(out) : "";
+        spawned.err = ReadFile(err);
+    }
+    fs::remove(out);
+    fs::remove(err);
+    return spawned;
+}
+
+// Every entry of a folder, hidden ones included, with what each holds (a folder's entries
+// after a slash).
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        tree[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                     : entry.is_directory() ? "/"
+                                            : ReadFile(entry.path());
+    }
+    return tree;
+}
+
+// A folder in /tmp that another user can reach, removed afterwards.
+class SharedFolder {
+  public:
+    SharedFolder() {
+        std::string name = "/tmp/tenavex-shared-XXXXXX";
+        path_ = ::mkdtemp(name.data()) != nullptr ? name : "";
+        ::chmod(path_.c_str(), 0755);
+    }
+    ~SharedFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+class BatchFiles : public ShellTest {};
+
+// A batch that fails has replaced none of its outputs, whichever of them fails.
+TEST_F(BatchFiles, AFailedBatchReplacesNoOutput) {
+    const fs::path folder = TempDir();
+    std::ofstream(folder / "keep.csv") << "old";
+    std::ofstream(folder / "keep.txt") << "old";
+    const Finished device = RunProgram(
+        {"--batch", "--protocol", "single", "--csv", "keep.csv", "--pdf", "/dev/full"}, folder);
+    EXPECT_EQ(device.status, 1) << device.err;
+    EXPECT_NE(device.err.find("tenavex: Cannot write /dev/full: "), std::string::npos)
+        << device.err;
+    EXPECT_EQ(ReadFile(folder / "keep.csv"), "old");
+
+    // The text files fit under the limit, the picture after them does not.
+    const CommandLine line = ParseCommandLine(
+        {"--batch", "--protocol", "single", "--csv", (folder / "keep.csv").string(), "--ascii",
+         (folder / "keep.txt").string(), "--bmp", (folder / "plot.bmp").string()});
+    ASSERT_TRUE(line.ok()) << line.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchPlatform batchPlatform(err);
+    int status = 0;
+    {
+        const FullDisk full(64 * 1024);
+        status = RunBatch(line.batch, batchPlatform, out, err);
+    }
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_NE(err.str().find("Cannot write " + (folder / "plot.bmp").string()), std::string::npos)
+        << err.str();
+    EXPECT_EQ(Tree(folder),
+              (std::map<std::string, std::string>{{"keep.csv", "old"}, {"keep.txt", "old"}}));
+}
+
+// Into an existing folder, every file --all replaces is saved as any save of the program
+// saves: mode kept, a link written through, and a destination that cannot be replaced found
+// before any file is.
+TEST_F(BatchFiles, AllIntoAnExistingFolderSavesEveryFileSafely) {
+    const fs::path folder = TempDir() / "class";
+    fs::create_directories(folder);
+    std::ofstream(folder / "default-single.csv") << "old";
+    ::chmod((folder / "default-single.csv").c_str(), 0640);
+    std::ofstream(TempDir() / "elsewhere.txt") << "old";
+    fs::create_symlink("../elsewhere.txt", folder / "default-single.txt");
+    const Finished finished = RunProgram({"--batch", "--all", folder.string()}, TempDir());
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "default-single.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_NE(ReadFile(folder / "default-single.csv"), "old");
+    EXPECT_TRUE(fs::is_symlink(folder / "default-single.txt"));
+    EXPECT_EQ(ReadFile(TempDir() / "elsewhere.txt"), ReadFile(folder / "default-single.txt"));
+    EXPECT_NE(ReadFile(TempDir() / "elsewhere.txt"), "old");
+
+    // A folder where the last run's picture goes: nothing is replaced, nothing left beside.
+    fs::remove(folder / "marathe-constant.bmp");
+    const auto before = Tree(folder);
+    fs::create_directory(folder / "marathe-constant.bmp");
+    const Finished blocked = RunProgram({"--batch", "--all", folder.string()}, TempDir());
+    EXPECT_EQ(blocked.status, 1) << blocked.err;
+    EXPECT_NE(
+        blocked.err.find("tenavex: Cannot write " + folder.string() + "/marathe-constant.bmp: "),
+        std::string::npos)
+        << blocked.err;
+    auto after = Tree(folder);
+    after.erase("marathe-constant.bmp");
+    EXPECT_TRUE(after == before);
+}
+
+// As a user other than root: a write-protected file of the user, and a file of another user
+// in a shared sticky folder, are refused before any file is replaced.
+TEST_F(BatchFiles, AllRefusesWhatTheUserCannotReplaceBeforeReplacingAnything) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the program as two other users";
+    }
+    const SharedFolder shared;
+    const fs::path mine = shared.Path() / "mine";
+    fs::create_directory(mine);
+    std::ofstream(mine / "default-single.csv") << "old";
+    std::ofstream(mine / "marathe-constant.pdf") << "protected";
+    ::chmod((mine / "marathe-constant.pdf").c_str(), 0444);
+    const fs::path sticky = shared.Path() / "sticky";
+    fs::create_directory(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    std::ofstream(sticky / "default-single.csv") << "old";
+    std::ofstream(sticky / "marathe-constant.pdf") << "another user's";
+    ::chmod((sticky / "marathe-constant.pdf").c_str(), 0666);
+    for (const fs::path& file : {mine, mine / "default-single.csv", mine / "marathe-constant.pdf",
+                                 sticky / "default-single.csv"}) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << file;
+    }
+    ASSERT_EQ(::chown((sticky / "marathe-constant.pdf").c_str(), 65533, 65533), 0);
+    const struct {
+        fs::path folder;
+        const char* says;
+    } cases[] = {
+        {mine, "marathe-constant.pdf: Existing file"},
+        {sticky, "marathe-constant.pdf belongs to another user in a shared folder"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Tree(c.folder);
+        SpawnOptions asNobody;
+        asNobody.asNobody = true;
+        asNobody.environment = {"HOME=/tmp"};
+        const Spawned spawned =
+            Spawn({"--batch", "--all", c.folder.string()}, shared.Path(), asNobody);
+        EXPECT_EQ(spawned.status, 1) << spawned.err;
+        EXPECT_NE(spawned.err.find(c.says), std::string::npos) << spawned.err;
+        EXPECT_TRUE(Tree(c.folder) == before) << c.folder;
+    }
+}
+
+// Two batches making the same new folder at once both succeed, and the folder is whole.
+TEST_F(BatchFiles, TwoAllsMakingTheSameFolderBothSucceed) {
+    const fs::path folder = TempDir();
+    for (int pair = 0; pair < 3; ++pair) {
+        const std::string name = "class" + std::to_string(pair);
+        Spawned second;
+        SpawnOptions together;
+        together.whileRunning = [&](pid_t) {
+            second = Spawn({"--batch", "--all", name}, folder.string());
+        };
+        const Spawned first = Spawn({"--batch", "--all", name}, folder.string(), together);
+        EXPECT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(FilesIn(folder / name).size(), 151u);
+    }
+    for (const std::string& name : FilesIn(folder)) {
+        EXPECT_EQ(name.rfind("class", 0), 0u) << name;  // no staging left
+    }
+}
+
+// A batch stopped by SIGINT, SIGTERM or SIGHUP removes what it made and ends by the signal.
+TEST_F(BatchFiles, AnInterruptedBatchLeavesNothingBehind) {
+    const fs::path kept = TempDir() / "kept";
+    fs::create_directory(kept);
+    std::ofstream(kept / "default-single.csv") << "old";
+    const auto before = Tree(TempDir());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--batch", "--all", (TempDir() / "made").string()},
+              std::vector<std::string>{"--batch", "--all", kept.string()},
+              std::vector<std::string>{"--batch", "--protocol", "single", "--csv",
+                                       (kept / "default-single.csv").string(), "--pdf",
+                                       (TempDir() / "new.pdf").string()}}) {
+            const CommandLine line = ParseCommandLine(arguments);
+            ASSERT_TRUE(line.ok()) << line.error;
+            std::ostringstream out;
+            std::ostringstream err;
+            BatchPlatform batchPlatform(err);
+            int files = 0;
+            SetFileMadeHook([&] {
+                if (++files == 2) {
+                    std::raise(signal);
+                }
+            });
+            const int status = RunBatch(line.batch, batchPlatform, out, err);
+            SetFileMadeHook({});
+            EXPECT_EQ(status, kExitSignalled + signal) << arguments[2] << err.str();
+            EXPECT_TRUE(Tree(TempDir()) == before) << arguments[2] << " " << signal;
+        }
+    }
+    // The program itself ends by the signal, as a shell sees it.
+    const fs::path folder = TempDir();
+    SpawnOptions interrupt;
+    interrupt.whileRunning = [&](pid_t child) {
+        // Once the staging folder is there, or the batch has ended.
+        for (int i = 0; i < 3000 && FilesIn(folder).size() <= before.size(); ++i) {
+            ::usleep(1000);
+        }
+        ::kill(child, SIGINT);
+    };
+    const Spawned spawned = Spawn({"--batch", "--all", "made"}, folder.string(), interrupt);
+    if (spawned.status == 0) {
+        EXPECT_EQ(FilesIn(folder / "made").size(), 151u);  // it had finished by then
+    } else {
+        EXPECT_EQ(spawned.signal, SIGINT) << spawned.status << spawned.err;
+        EXPECT_TRUE(Tree(TempDir()) == before);
+    }
+}
+
+// Staging folders of a batch killed outright go when a later --all starts, once an hour old.
+TEST_F(BatchFiles, AllRemovesStagingFoldersOlderThanAnHour) {
+    const fs::path parent = TempDir();
+    const fs::path folder = parent / "class";
+    fs::create_directories(folder);
+    const fs::path stale[] = {parent / ".tenavex-all-AAAAAA", folder / ".tenavex-all-BBBBBB"};
+    const fs::path fresh[] = {parent / ".tenavex-all-CCCCCC", parent / ".tenavex-allowed"};
+    for (const fs::path& p : stale) {
+        fs::create_directory(p);
+        std::ofstream(p / "default-single.bmp") << "left";
+        const timespec times[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+    }
+    for (const fs::path& p : fresh) {
+        fs::create_directory(p);
+    }
+    const Finished finished = RunProgram({"--batch", "--all", "class"}, parent);
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    for (const fs::path& p : stale) {
+        EXPECT_FALSE(fs::exists(p)) << p;
+    }
+    for (const fs::path& p : fresh) {
+        EXPECT_TRUE(fs::exists(p)) << p;
+    }
+}
+
+// Names that are not UTF-8 are kept as bytes, in the folder given and in the working folder.
+TEST_F(BatchFiles, AllTakesFolderNamesThatAreNotUtf8) {
+    const fs::path cafe = TempDir() / "caf\xe9";
+    fs::create_directories(cafe / "ex\xff");
+    for (const std::string& name : {std::string("ex\xff"), std::string("new\xfe")}) {
+        const Spawned spawned = Spawn({"--batch", "--all", name}, cafe.string());
+        EXPECT_EQ(spawned.status, 0) << spawned.err;
+        EXPECT_EQ(FilesIn(cafe / name).size(), 151u);
+    }
+    // A name that is not UTF-8 is echoed with its bytes escaped.
+    const Spawned bad = Spawn({"--batch", "--protocol", "caf\xe9", "--csv", "a"}, cafe.string());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("tenavex: unknown protocol 'caf\\xe9'"), std::string::npos) << bad.err;
+}
+
+// What the program is given in place of a usable standard output or error.
+TEST_F(BatchFiles, StandardFilesThatFailOrAreClosed) {
+    const fs::path folder = TempDir();
+    for (const char* option : {"--help", "--version"}) {
+        SpawnOptions full;
+        full.standardOutput = "/dev/full";
+        const Spawned spawned = Spawn({option}, folder.string(), full);
+        EXPECT_EQ(spawned.status, 1) << option;
+        EXPECT_EQ(spawned.err, "tenavex: Cannot write standard output: No space left on device\n");
+    }
+    SpawnOptions full;
+    full.standardOutput = "/dev/full";
+    const Spawned csv =
+        Spawn({"--batch", "--protocol", "single", "--csv", "-"}, folder.string(), full);
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("tenavex: Cannot write standard output: No space left on device\n"),
+              std::string::npos)
+        << csv.err;
+
+    // Standard output needs no temporary folder.
+    SpawnOptions noTemporary;
+    noTemporary.environment = {"TMPDIR=/nonexistent"};
+    const Spawned piped =
+        Spawn({"--batch", "--protocol", "single", "--ascii", "-", "--csv", "run.csv"},
+              folder.string(), noTemporary);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.rfind("Minutes", 0), 0u) << piped.out.substr(0, 40);
+
+    // With 0, 1 and 2 closed, no file of the batch takes their place.
+    SpawnOptions closed;
+    closed.closeStandardFiles = true;
+    const Spawned quiet =
+        Spawn({"--batch", "--protocol", "single", "--csv", "closed.csv"}, folder.string(), closed);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(ReadFile(folder / "closed.csv"), ReadFile(folder / "run.csv"));
+    const Spawned help = Spawn({"--help"}, folder.string(), closed);
+    EXPECT_EQ(help.status, 1);
+
+    // Any argument not the program's is a usage error without a display, decided before Qt.
+    const Spawned bogus = Spawn({"--bogus"}, folder.string());
+    EXPECT_EQ(bogus.status, 2) << bogus.signal;
+    EXPECT_EQ(bogus.err, "tenavex: unknown option '--bogus'\n" + UsageText());
+}
+
+// An output that names an input or another output is a usage error before anything runs.
+TEST_F(BatchFiles, AnOutputThatNamesAnInputIsAUsageError) {
+    const fs::path folder = TempDir();
+    const std::string schedule = ScheduleCsv({{0, 0.6, 0.6}});
+    std::ofstream(folder / "s.csv") << schedule;
+    std::ofstream(folder / "c.ini") << "[constants]\nv1=2.8\n";
+    fs::create_symlink("s.csv", folder / "link.csv");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        {{"--protocol", "custom", "--schedule", "s.csv", "--csv", "s.csv"},
+         "--schedule and --csv name the same file 's.csv'"},
+        {{"--protocol", "custom", "--schedule", "s.csv", "--pdf", "link.csv"},
+         "--schedule 's.csv' and --pdf 'link.csv' name the same file"},
+        {{"--protocol", "single", "--set", "c.ini", "--ascii", "./c.ini"},
+         "--set 'c.ini' and --ascii './c.ini' name the same file"},
+        {{"--protocol", "single", "--csv", "a.csv", "--pdf", "./a.csv"},
+         "--csv 'a.csv' and --pdf './a.csv' name the same file"},
+    };
+    const auto before = Tree(folder);
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--batch"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Finished finished = RunProgram(arguments, folder);
+        EXPECT_EQ(finished.status, 2) << c.says;
+        EXPECT_EQ(finished.err.rfind(std::string("tenavex: ") + c.says + "\n", 0), 0u)
+            << finished.err;
+        EXPECT_TRUE(Tree(folder) == before) << c.says;
+    }
 }
 
 }  // namespace

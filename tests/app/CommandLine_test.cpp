@@ -13,12 +13,24 @@ namespace {
 using Arguments = std::vector<std::string>;
 using Action = CommandLine::Action;
 
-TEST(CommandLine, WithoutTheProgramsOptionsTheArgumentsAreLeftToQt) {
-    for (const Arguments& arguments :
-         {Arguments{}, Arguments{"-platform", "offscreen"}, Arguments{"-style", "fusion"}}) {
-        const CommandLine line = ParseCommandLine(arguments);
-        EXPECT_TRUE(line.ok()) << line.error;
-        EXPECT_EQ(line.action, Action::Windows);
+// Every argument is decided before any window system starts: Qt's own options are not taken.
+TEST(CommandLine, WithoutArgumentsTheWindowsOpenAndAnyOtherArgumentIsAnError) {
+    const CommandLine none = ParseCommandLine({});
+    EXPECT_TRUE(none.ok()) << none.error;
+    EXPECT_EQ(none.action, Action::Windows);
+    const struct {
+        Arguments arguments;
+        const char* says;
+    } cases[] = {
+        {{"-platform", "offscreen"}, "unknown option '-platform'"},
+        {{"-style", "fusion"}, "unknown option '-style'"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_FALSE(line.ok()) << c.says;
+        EXPECT_EQ(line.error, c.says);
     }
 }
 

@@ -628,6 +628,10 @@ void TForm2::WriteHandout(const std::string& name) const {
     SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+QByteArray TForm2::PlotPdfBytes() const {
+    return PlotPdf(ui_->drawing, DocumentName(), ui_->layers.safeColours);
+}
+
 void TForm2::WritePlotPdf(const std::string& name) const {
     SavePlotPdf(ui_->drawing, DocumentName(), name, ui_->layers.safeColours);
 }

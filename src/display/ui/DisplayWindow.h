@@ -82,6 +82,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // writes them by name): the minutes as CSV, the handout and the plot as PDF.
     std::string CsvText() const;
     QByteArray HandoutBytes() const;
+    QByteArray PlotPdfBytes() const;
     void WriteCsv(const std::string& name) const;
     void WriteHandout(const std::string& name) const;
     void WritePlotPdf(const std::string& name) const;
