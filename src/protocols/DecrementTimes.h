@@ -7,7 +7,9 @@
 // The model is integrated as every run integrates it, by RungeKutta in 0.1-minute steps, for
 // as long as the times need (up to 600 minutes after the stop). A time is the first crossing
 // of the level after the stop, interpolated linearly between the two rows around it. The model
-// is linear, so the times do not depend on the rate of the infusion.
+// is linear, so the times do not depend on the rate of the infusion. With constants the
+// 0.1-minute step cannot follow, a run's concentrations grow beyond any double (they overflow)
+// and its times are unknown rather than not reached.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,9 @@ struct DecrementRow {
     std::optional<double> plasmaHalf;   // minutes until the plasma is at 50 %
     std::optional<double> plasmaFifth;  // minutes until the plasma is at 20 % (-80 %)
     std::optional<double> effectHalf;   // minutes until the effect site is at 50 %
+    // The run overflowed (a concentration not a finite number) in the infusion or before each
+    // of its levels was found: a time it lacks is unknown.
+    bool overflows = false;
 };
 
 struct DecrementTable {
@@ -44,10 +49,16 @@ DecrementTable ComputeDecrementTimes(double rateMgPerKgPerHour = kDecrementRateM
 // site is modelled, "effect -50 % (min)".
 std::vector<std::string> DecrementColumns(bool effectModelled);
 // One row's fields: D as a whole number, the times to 0.1 minute with a dot, "-" for a level
-// that is not reached.
+// that is not reached, "overflow" for a time that a run which overflows does not have.
 std::vector<std::string> DecrementFields(const DecrementRow& row, bool effectModelled);
 // The table as Copy puts it on the clipboard: the column names, then a line per D, fields
 // separated by tabs, every line ended by LF.
 std::string DecrementText(const DecrementTable& table);
 // The same fields separated by commas, every line ended by CR LF.
 std::string DecrementCsv(const DecrementTable& table);
+
+// Whether every run of the table overflows: then it has no time at all.
+bool EveryDecrementRunOverflows(const DecrementTable& table);
+// What to say when runs of the table overflow, naming the durations when not all do; nullopt
+// when none does.
+std::optional<std::string> DecrementOverflowText(const DecrementTable& table);

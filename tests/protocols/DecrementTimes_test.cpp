@@ -156,6 +156,86 @@ TEST_F(DecrementTimesTest, AnEffectSiteEmptyAtTheStopHasNoTime) {
     }
 }
 
+// Constants the 0.1-minute step cannot follow: the runs overflow, and the table says so rather
+// than that no level is reached. With k10 = 1000 every run overflows within its infusion. With
+// k10 = -1 (one compartment) the plasma grows as 0.25 (e^t - 1) mg/l from the start of the
+// infusion and never falls: beyond any double after 711.2 minutes, so the runs of D = 115 and
+// longer overflow within their 600 minutes after the stop, and the shorter ones only never
+// reach their levels.
+TEST_F(DecrementTimesTest, RunsThatOverflowAreToldFromLevelsNotReached) {
+    struct Case {
+        const char* k10;
+        int firstOverflowing;  // D of the first run that overflows
+        const char* text;
+    };
+    const std::string why =
+        " grow beyond any number that can be shown: the 0.1-minute integration step cannot "
+        "follow these model constants. Open View/Edit to correct the Custom set.";
+    const Case cases[] = {
+        {"1000", 5, "No decrement times: the runs overflow. Their concentrations"},
+        {"-1", 115,
+         "The runs of D = 115 to 240 minutes overflow (\"overflow\" in the table): their "
+         "concentrations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("k10 = ") + c.k10);
+        LoadCustom(std::string("k12 = 0\r\nk21 = 0\r\nk10 = ") + c.k10 + "\r\n");
+        const DecrementTable table = ComputeDecrementTimes();
+        ASSERT_EQ(table.rows.size(), 48u);
+        for (const DecrementRow& row : table.rows) {
+            SCOPED_TRACE("D = " + std::to_string(row.durationMinutes));
+            const bool overflows = row.durationMinutes >= c.firstOverflowing;
+            EXPECT_EQ(row.overflows, overflows);
+            EXPECT_FALSE(row.plasmaHalf.has_value());
+            EXPECT_FALSE(row.plasmaFifth.has_value());
+            const std::string field = overflows ? "overflow" : "-";
+            EXPECT_EQ(
+                DecrementFields(row, false),
+                (std::vector<std::string>{std::to_string(row.durationMinutes), field, field}));
+        }
+        EXPECT_EQ(EveryDecrementRunOverflows(table), c.firstOverflowing == 5);
+        EXPECT_EQ(DecrementOverflowText(table), std::optional<std::string>(c.text + why));
+    }
+    // A set whose runs are all finite has nothing to say.
+    LoadDataSet(kMarathe);
+    EXPECT_EQ(DecrementOverflowText(ComputeDecrementTimes()), std::nullopt);
+}
+
+// The durations of the runs that overflow, as spans of steps; a time found before the overflow
+// is kept, and a level not reached by a run that does not overflow stays "-".
+TEST_F(DecrementTimesTest, TheOverflowTextNamesTheDurations) {
+    struct Case {
+        std::vector<int> overflowing;
+        const char* durations;
+    };
+    const Case cases[] = {
+        {{240}, "240"},
+        {{5, 10}, "5 to 10"},
+        {{5, 15}, "5 and 15"},
+        {{5, 10, 20, 25, 30, 240}, "5 to 10, 20 to 30 and 240"},
+    };
+    for (const Case& c : cases) {
+        DecrementTable table;
+        table.effectModelled = true;
+        for (int d = 5; d <= 240; d += 5) {
+            const bool overflows =
+                std::find(c.overflowing.begin(), c.overflowing.end(), d) != c.overflowing.end();
+            table.rows.push_back({d, 3.0, std::nullopt, std::nullopt, overflows});
+        }
+        EXPECT_FALSE(EveryDecrementRunOverflows(table));
+        const std::optional<std::string> text = DecrementOverflowText(table);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->substr(0, text->find(" minutes overflow")),
+                  std::string("The runs of D = ") + c.durations);
+        const DecrementRow& first = RowOf(table, c.overflowing[0]);
+        EXPECT_EQ(DecrementFields(first, true),
+                  (std::vector<std::string>{std::to_string(first.durationMinutes), "3.0",
+                                            "overflow", "overflow"}));
+        EXPECT_EQ(DecrementFields(RowOf(table, 235), true),
+                  (std::vector<std::string>{"235", "3.0", "-", "-"}));
+    }
+}
+
 // The model is linear: half the rate gives the same times (to rounding).
 TEST_F(DecrementTimesTest, TheTimesDoNotDependOnTheRate) {
     LoadDataSet(kMarathe);

@@ -233,6 +233,7 @@ struct TDecrementWindow::Controls {
     std::string text;
     std::string csv;
     QLabel* caption = nullptr;
+    QLabel* overflow = nullptr;
     DecrementChart* chart = nullptr;
     QTableWidget* grid = nullptr;
     QLabel* notes = nullptr;
@@ -251,6 +252,18 @@ TDecrementWindow::TDecrementWindow(QWidget* parent)
     ui_->caption->setObjectName("DecrementCaption");
     ui_->caption->setWordWrap(true);
     ui_->caption->setTextFormat(Qt::PlainText);
+
+    // Said when runs of the table overflow; in the place of the chart and the table when
+    // every run does.
+    ui_->overflow = new QLabel(this);
+    ui_->overflow->setObjectName("DecrementOverflow");
+    ui_->overflow->setWordWrap(true);
+    ui_->overflow->setTextFormat(Qt::PlainText);
+    ui_->overflow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = ui_->overflow->font();
+    bold.setBold(true);
+    ui_->overflow->setFont(bold);
+    ui_->overflow->hide();
 
     ui_->chart = new DecrementChart(this);
     ui_->chart->setAccessibleName("Decrement times against the duration of the infusion");
@@ -304,6 +317,7 @@ TDecrementWindow::TDecrementWindow(QWidget* parent)
     buttons->addWidget(ui_->closeButton);
     auto* column = new QVBoxLayout(this);
     column->addWidget(ui_->caption);
+    column->addWidget(ui_->overflow);
     column->addLayout(middle, 1);
     column->addWidget(ui_->notes);
     column->addLayout(buttons);
@@ -325,6 +339,14 @@ void TDecrementWindow::SetTable(const DecrementTable& table) {
     ui_->csv = DecrementCsv(table);
     ui_->caption->setText(Caption(table));
     ui_->chart->SetTable(&ui_->table);
+    const std::optional<std::string> overflow = DecrementOverflowText(table);
+    ui_->overflow->setText(QString::fromStdString(overflow.value_or("")));
+    ui_->overflow->setVisible(overflow.has_value());
+    const bool anyTime = !EveryDecrementRunOverflows(table);
+    for (QWidget* part : {static_cast<QWidget*>(ui_->chart), static_cast<QWidget*>(ui_->grid),
+                          static_cast<QWidget*>(ui_->notes)}) {
+        part->setVisible(anyTime);
+    }
 
     QTableWidget* grid = ui_->grid;
     const std::vector<std::string> columns = DecrementColumns(table.effectModelled);

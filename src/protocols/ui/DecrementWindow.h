@@ -16,7 +16,9 @@ class TDecrementWindow : public QWidget {
     explicit TDecrementWindow(QWidget* parent = nullptr);
     ~TDecrementWindow() override;
 
-    // Shows the table: the chart, the rows and the caption naming its parameter set.
+    // Shows the table: the chart, the rows and the caption naming its parameter set. When
+    // runs of it overflow a line above says which; when every run does, that line stands in
+    // the place of the chart and the rows.
     void SetTable(const DecrementTable& table);
     const DecrementTable& Table() const;
     // The table as Copy puts it on the clipboard, and as Save CSV writes it.

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class DecrementWindowTest : public ProgramStateTest {
     void Fill(uint8_t set) {
         LoadDataSet(set);
         window.SetTable(ComputeDecrementTimes());
+    }
+    // The Custom set from a file of these lines under [constants], and its table.
+    void FillCustom(const std::string& lines) {
+        const std::string path = WriteFile("custom.ini", "[constants]\r\n" + lines);
+        script.ExpectOpenDialog({kIniFilter, "Open INI file", "QUORVANE.INI"}, {true, path});
+        Fill(kCustom);
     }
     template <typename T>
     T* Child(const char* name) {
@@ -153,6 +160,41 @@ TEST_F(DecrementWindowTest, CloseAndEscapeCloseTheWindow) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// A set whose runs overflow: the window says so, above the table when some runs have times (a
+// run that overflows shows "overflow" where a time would be) and in the place of the chart and
+// the table when none has; a set whose runs are finite shows no such line.
+TEST_F(DecrementWindowTest, RunsThatOverflowAreSaidToOverflow) {
+    struct Case {
+        const char* what;
+        const char* lines;  // of the Custom set; none for Default ( Hull )
+        bool tableShown;
+    };
+    const Case cases[] = {
+        {"every run", "k12 = 0\r\nk21 = 0\r\nk10 = 1000\r\n", false},
+        {"the runs of D = 115 and longer", "k12 = 0\r\nk21 = 0\r\nk10 = -1\r\n", true},
+        {"none", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lines != nullptr ? FillCustom(c.lines) : Fill(kDefaultHull);
+        const std::optional<std::string> said = DecrementOverflowText(window.Table());
+        ASSERT_EQ(said.has_value(), c.lines != nullptr);
+        auto* overflow = Child<QLabel>("DecrementOverflow");
+        ASSERT_NE(overflow, nullptr);
+        EXPECT_EQ(overflow->isVisibleTo(&window), said.has_value());
+        EXPECT_EQ(overflow->text().toStdString(), said.value_or(""));
+        auto* table = Child<QTableWidget>("DecrementTable");
+        EXPECT_EQ(table->isVisibleTo(&window), c.tableShown);
+        EXPECT_EQ(Child<QWidget>("DecrementChart")->isVisibleTo(&window), c.tableShown);
+        EXPECT_EQ(Child<QLabel>("DecrementNotes")->isVisibleTo(&window), c.tableShown);
+        if (c.lines != nullptr && c.tableShown) {
+            EXPECT_EQ(table->item(21, 1)->text(), "-");  // D = 110
+            EXPECT_EQ(table->item(22, 1)->text(), "overflow");
+            EXPECT_TRUE(overflow->text().startsWith("The runs of D = 115 to 240 minutes"));
+        }
+    }
+}
+
 int CountPixels(const QImage& image, QRgb colour) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -198,17 +240,24 @@ TEST_F(DecrementWindowTest, Screenshots) {
     if (folder == nullptr) {
         GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
     }
-    for (const uint8_t set : {kMarathe, kDefaultHull}) {
-        Fill(set);
+    const auto shoot = [&](const QString& name) {
         window.show();
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 1500) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
-        EXPECT_TRUE(
-            window.grab().save(QString(folder) + "/decrement-" + DataSetWord(set) + ".png"));
+        EXPECT_TRUE(window.grab().save(QString(folder) + "/decrement-" + name + ".png"));
+    };
+    for (const uint8_t set : {kMarathe, kDefaultHull}) {
+        Fill(set);
+        shoot(DataSetWord(set));
     }
+    // Runs that overflow: all of them, and those of the longer infusions.
+    FillCustom("k12 = 0\r\nk21 = 0\r\nk10 = 1000\r\n");
+    shoot("overflow");
+    FillCustom("k12 = 0\r\nk21 = 0\r\nk10 = -1\r\n");
+    shoot("overflow-longer");
 }
 
 // From the main screen.
