@@ -4,6 +4,7 @@
 // as the same text. What it refuses names a line of the text and shows no NUL byte. The
 // first eight bytes, taken as a double, go through the number text of a cell as well: any
 // rate the cell rule accepts reads back from its text to the same double.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@
 namespace {
 
 bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 bool InRange(double value, double high) {

@@ -4,8 +4,11 @@
 #include "protocols/ScheduleFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,11 @@ namespace {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
+
+// A double's bits: tells -0 from 0.
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
 
 struct CellCase {
     ScheduleColumn column;
@@ -159,8 +167,7 @@ TEST(ScheduleNumberText, ReadsBackToTheSameDoubleOverTheWholeRange) {
             double back = -7;
             const std::optional<std::string> error = ReadScheduleCell(column, text, back);
             EXPECT_FALSE(error.has_value()) << text << ": " << error.value_or("");
-            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0)
-                << text << " reads back as " << back;
+            EXPECT_EQ(Bits(back), Bits(expected)) << text << " reads back as " << back;
         }
         const double bolus = bolusToo ? c.value : 0.6;
         const ScheduleRows rows = {{0, bolus, c.value}, {60, bolus, 0.6}, {119, 0, c.value}};
@@ -170,7 +177,7 @@ TEST(ScheduleNumberText, ReadsBackToTheSameDoubleOverTheWholeRange) {
         ASSERT_EQ(read.rows.size(), 3u);
         for (const double back : {read.rows[0].rateMgPerKgPerHour, read.rows[2].rateMgPerKgPerHour,
                                   bolusToo ? read.rows[1].bolusMgPerKg : expected}) {
-            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << text;
+            EXPECT_EQ(Bits(back), Bits(expected)) << text;
         }
     }
 }

@@ -14,10 +14,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -511,8 +512,8 @@ TEST_F(ScheduleEditorTest, EveryAcceptedValueIsSavedAsATextThatOpensToTheSameSch
                                 {true, name + ".csv"});
         Button("OpenButton")->click();
         EXPECT_EQ(editor->Rows(), saved) << c.typed;
-        EXPECT_EQ(
-            std::memcmp(&editor->Rows()[0].bolusMgPerKg, &saved[0].bolusMgPerKg, sizeof(double)), 0)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(editor->Rows()[0].bolusMgPerKg),
+                  std::bit_cast<std::uint64_t>(saved[0].bolusMgPerKg))
             << c.typed;
         EXPECT_EQ(table->item(0, 1)->text(), c.shown);
         proposed = name + ".csv";
