@@ -396,7 +396,7 @@ std::string UsageText() {
 
 std::string HelpText() {
     return "Tenavex, a teaching simulator of the pharmacokinetics of atracurium.\n"
-           "Without options it opens the main screen.\n"
+           "Without arguments it opens the main screen.\n"
            "\n" +
            UsageText() +
            "\n"
@@ -422,16 +422,19 @@ std::string HelpText() {
            "  --ascii F         the ASCII data table\n"
            "  --dbf F           the dBase III data file\n"
            "  --csv F           the run's minutes as CSV\n"
-           "  --pdf F           the one-page handout (PDF)\n"
+           "  --pdf F           the handout (PDF, A4; a second page for what does not fit)\n"
            "  --plot-pdf F      the plot as a one-page PDF\n"
            "  --endpoints F     the endpoints table, tab-separated, run field 'current'\n"
            "  --all DIR         every protocol (constant at 1.5 mg/l) on each built-in set:\n"
            "                    DIR/<set>-<protocol>.bmp .txt .dbf .csv .pdf and\n"
            "                    DIR/endpoints.tsv with a row per run\n"
            "\n"
-           "At most one output may be -. Exit status: 0 on success, 2 for a usage error,\n"
+           "At most one output may be -, and none may name an input or another output.\n"
+           "The files are replaced only once every output succeeded; a new DIR of --all\n"
+           "appears whole or not at all. Exit status: 0 on success, 2 for a usage error,\n"
            "1 when an input file cannot be read or is invalid, or a run or an output fails;\n"
-           "nothing is written then. The clinical warning is printed on standard error.\n";
+           "no file is replaced then. Stopped by a signal (Ctrl+C), a batch removes what it\n"
+           "made. The clinical warning is printed on standard error.\n";
 }
 
 std::string VersionText(const std::string& version) {
