@@ -225,25 +225,10 @@ bool Guarded(BatchPlatform& batch, const std::function<void()>& step) {
 // read or holds an invalid value is an error instead of the default set.
 bool LoadCustomFile(const std::string& name, BatchPlatform& batch) {
     IniFile ini;
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
-        batch.ShowMessage(errno == ENOENT || errno == ENOTDIR
-                              ? name + " not found"
-                              : "Error reading " + name + ": " + std::strerror(errno));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        batch.ShowMessage("Error reading " + name + ": " +
-                          (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file"));
-        return false;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxIniFileSize) {
-        batch.ShowMessage("Error reading " + name + ": it is too large (more than " +
-                          std::to_string(kMaxIniFileSize / 1024) + " KiB)");
-        return false;
-    }
     if (!ini.Load(name)) {
-        batch.ShowMessage("Error reading " + name + ": the file cannot be read");
+        batch.ShowMessage(ini.Failure() == IniFailure::NotFound
+                              ? name + " not found"
+                              : "Error reading " + name + ": " + ini.FailureText());
         return false;
     }
     if (!ini.HasSection(kIniSection)) {

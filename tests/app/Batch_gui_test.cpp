@@ -435,10 +435,12 @@ TEST_F(CommandLineProgram, FailuresExitWithOneAndWriteNothing) {
         const char* says;
     } cases[] = {
         {{"--set", "missing.ini"}, "tenavex: missing.ini not found\n"},
-        {{"--set", "unreadable.ini"}, "tenavex: Error reading unreadable.ini: it is a folder\n"},
-        {{"--set", "fifo.ini"}, "tenavex: Error reading fifo.ini: it is not a regular file\n"},
+        {{"--set", "unreadable.ini"},
+         "tenavex: Error reading unreadable.ini: it is a folder, not a file\n"},
+        {{"--set", "fifo.ini"},
+         "tenavex: Error reading fifo.ini: it is a FIFO (a named pipe), not a file\n"},
         {{"--set", "large.ini"},
-         "tenavex: Error reading large.ini: it is too large (more than 64 KiB)\n"},
+         "tenavex: Error reading large.ini: the file is too large (over 64 KiB)\n"},
         {{"--set", "bad.ini"}, "tenavex: Error reading bad.ini: the value of k10 is not a number"},
         {{"--set", "nosection.ini"}, "it has no [constants] section"},
         {{"--set", "zero.ini"}, "tenavex: v1 must be greater than 0 (it is 0)."},
