@@ -330,7 +330,11 @@ TEST_F(BatchInProcess, AFailedAllLeavesNothingBehind) {
             status = RunBatch(line.batch, batchPlatform, out, err);
         }
         EXPECT_EQ(status, kExitFailure);
-        EXPECT_NE(err.str().find("tenavex: Cannot write "), std::string::npos) << err.str();
+        // The file is named as in the folder, not in the hidden staging.
+        EXPECT_EQ(err.str().find("tenavex: Cannot write " + folder.string() +
+                                 "/default-single.bmp: 4096 of 720054 bytes written"),
+                  ClinicalWarningText().size())
+            << err.str();
     }
     EXPECT_FALSE(fs::exists(TempDir() / "made"));
     EXPECT_EQ(FilesIn(kept), std::vector<std::string>{"default-single.csv"});
