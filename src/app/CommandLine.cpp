@@ -151,6 +151,7 @@ std::string SameFileError(const BatchRequest& batch) {
         }
     }
     std::vector<FileIdentity> identities;
+    identities.reserve(files.size());
     for (const NamedFile& file : files) {
         identities.push_back(IdentityOf(file.name));
     }

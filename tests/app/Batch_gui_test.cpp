@@ -684,6 +684,7 @@ Spawned Spawn(const std::vector<std::string>& arguments, const std::string& fold
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     const auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> list;
+        list.reserve(strings.size() + 1);
         for (std::string& s : strings) {
             list.push_back(s.data());
         }
