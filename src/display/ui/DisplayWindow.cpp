@@ -188,7 +188,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     ui_->exportCsv = item(File1, "ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV",
                           &TForm2::ExportCsv1Click);
     ui_->exportHandout = item(File1, "ExportHandout1", "Export &handout (PDF)...",
-                              "Write a one-page handout of the run", &TForm2::ExportHandout1Click);
+                              "Write a handout of the run (A4 PDF)", &TForm2::ExportHandout1Click);
     separator(File1, "Print1");
     item(File1, "Close1", "&Print", "Print image", &TForm2::Print1Click);
     separator(File1, "N1");

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "display/ClinicalWarning.h"
@@ -18,19 +19,182 @@
 
 namespace {
 
-constexpr double kMargin = 42;  // points
-constexpr int kListedChanges = 20;
+constexpr double kMargin = 42;          // points, on every side of every page
+constexpr double kWarningGap = 6;       // between the last text of the first page and the warning
+constexpr double kParagraphGap = 3;     // between the paragraphs of the warning
+constexpr double kFooterGap = 8;        // between the last text of a page and its footer
+constexpr double kHugeHeight = 100000;  // room enough for any paragraph to be measured in
+constexpr char16_t kNoBreakSpace = 0xA0;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Writes text from the top down within the page's width; returns the height it took.
-double Paragraph(QPainter& painter, double top, double width, const QString& text) {
-    const QRectF room(kMargin, top, width, 10000);
-    const QRectF used = painter.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft, text);
-    painter.drawText(room, Qt::TextWordWrap | Qt::AlignLeft, text);
-    return used.height();
+// The text with a no-break space between each number and the unit after it, so that a line
+// never ends between them.
+QString UnitsKept(const QString& text) {
+    static const QRegularExpression unit(
+        QStringLiteral(R"((\d) ((?:mg/kg/h|mg/kg|mg/l|mg|kg|l|/min|min|h|%)(?![\w/])))"));
+    QString kept = text;
+    return kept.replace(unit, QStringLiteral("\\1") + QChar(kNoBreakSpace) + QStringLiteral("\\2"));
+}
+
+// A text set in a box: a paragraph, a table cell, the footer.
+struct Piece {
+    QRectF box;
+    QString text;
+    QFont font;
+    int flags = 0;
+};
+
+// A part of the page that a page break never splits (a paragraph, a line of the schedule, a
+// row of the table), its pieces placed from its top at 0.
+struct Row {
+    std::vector<Piece> pieces;
+    double height = 0;
+    double after = 0;           // the space below it, dropped at the foot of a page
+    bool keepWithNext = false;  // never the last row of a page when a row follows
+};
+
+// Rows that belong together, and what a later page repeats above the rest of them: the heading
+// marked as continued and, for a table, its header row.
+struct Block {
+    std::vector<Row> rows;
+    std::vector<Row> continued;
+};
+
+// Measures texts as the painter will draw them. Lines break at spaces only (never at a
+// no-break space, nor inside "0.6mg/kg" as Qt's own wrapping would); a word wider than the
+// line is broken where the line ends.
+class Setter {
+  public:
+    Setter(QPainter& painter, QPaintDevice* device) : painter_(painter), device_(device) {}
+
+    Piece Set(const QFont& font, double x, double width, const QString& text,
+              int align = Qt::AlignLeft) const {
+        const QString lines = Wrapped(QFontMetricsF(font, device_), width, UnitsKept(text));
+        painter_.setFont(font);
+        const QRectF used = painter_.boundingRect(QRectF(x, 0, width, kHugeHeight), align, lines);
+        return {QRectF(x, 0, width, used.height()), lines, font, align};
+    }
+
+    Row Paragraph(const QFont& font, double width, const QString& text, double after,
+                  bool keepWithNext = false) const {
+        Piece piece = Set(font, kMargin, width, text);
+        const double height = piece.box.height();
+        return {{std::move(piece)}, height, after, keepWithNext};
+    }
+
+  private:
+    static QString Wrapped(const QFontMetricsF& metrics, double width, const QString& text) {
+        QStringList lines;
+        for (const QString& paragraph : text.split('\n')) {
+            QString line;
+            for (const QString& word : paragraph.split(' ')) {
+                const QString longer = line.isEmpty() ? word : line + ' ' + word;
+                if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+                    line = longer;
+                } else {
+                    lines << line;
+                    line = word;
+                }
+                // Only a single word can be wider than the line: it goes on in the next.
+                while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+                    qsizetype fits = 1;
+                    while (fits + 1 < line.size() &&
+                           metrics.horizontalAdvance(line.left(fits + 1)) <= width) {
+                        ++fits;
+                    }
+                    lines << line.left(fits);
+                    line = line.mid(fits);
+                }
+            }
+            lines << line;
+        }
+        return lines.join('\n');
+    }
+
+    QPainter& painter_;
+    QPaintDevice* device_;
+};
+
+// Rows one under the other as one row.
+Row Stacked(const std::vector<Row>& rows) {
+    Row stack;
+    double y = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (Piece piece : rows[i].pieces) {
+            piece.box.translate(0, y);
+            stack.pieces.push_back(std::move(piece));
+        }
+        stack.height = y + rows[i].height;
+        y = stack.height + rows[i].after;
+    }
+    return stack;
+}
+
+// The pages' pieces, laid out from the top down.
+struct Pages {
+    std::vector<std::vector<Piece>> pieces;
+    double firstEnd = 0;  // where the text of the first page ends
+};
+
+// Sets the blocks on the first page from top down to firstBottom, then on further pages from
+// laterTop down to bottom. A block broken by a page goes on under its continued rows.
+Pages Paginate(const std::vector<Block>& blocks, double top, double firstBottom, double laterTop,
+               double bottom) {
+    struct Flowing {
+        const Row* row;
+        const Block* block;
+        bool firstOfBlock;
+    };
+    std::vector<Flowing> flow;
+    for (const Block& block : blocks) {
+        for (std::size_t i = 0; i < block.rows.size(); ++i) {
+            flow.push_back({&block.rows[i], &block, i == 0});
+        }
+    }
+    Pages pages;
+    pages.pieces.emplace_back();
+    pages.firstEnd = top;
+    double y = top;
+    bool fresh = false;  // nothing on the page yet: whatever comes is set there
+    const auto place = [&](const Row& row) {
+        for (Piece piece : row.pieces) {
+            piece.box.translate(0, y);
+            pages.pieces.back().push_back(std::move(piece));
+        }
+        if (pages.pieces.size() == 1) {
+            pages.firstEnd = y + row.height;
+        }
+        y += row.height + row.after;
+        fresh = false;
+    };
+    for (std::size_t i = 0; i < flow.size();) {
+        // The rows that go together.
+        std::size_t last = i;
+        double height = flow[i].row->height;
+        while (flow[last].row->keepWithNext && last + 1 < flow.size()) {
+            height += flow[last].row->after + flow[last + 1].row->height;
+            ++last;
+        }
+        const double limit = pages.pieces.size() == 1 ? firstBottom : bottom;
+        if (y + height > limit && !fresh) {
+            pages.pieces.emplace_back();
+            y = laterTop;
+            if (!flow[i].firstOfBlock) {
+                for (const Row& row : flow[i].block->continued) {
+                    place(row);
+                }
+            }
+            fresh = true;
+            continue;
+        }
+        for (; i <= last; ++i) {
+            place(*flow[i].row);
+        }
+    }
+    return pages;
 }
 
 }  // namespace
@@ -46,15 +210,10 @@ std::vector<std::string> ScheduleLines(const TRun& run) {
             " mg/kg and a new rate every minute.");
         return lines;
     }
-    const std::size_t count = run.dosing.changes.size();
-    for (std::size_t i = 0; i < count && i < static_cast<std::size_t>(kListedChanges); ++i) {
-        const DoseChange& c = run.dosing.changes[i];
+    for (const DoseChange& c : run.dosing.changes) {
         lines.push_back("Minute " + ShortNumber(c.minute, 1) + ": bolus " +
                         ShortNumber(c.BolusMgPerKg(), 3) + " mg/kg, infusion " +
                         ShortNumber(c.RateMgPerKgPerHour(), 3) + " mg/kg/h");
-    }
-    if (count > static_cast<std::size_t>(kListedChanges)) {
-        lines.push_back("and " + std::to_string(count - kListedChanges) + " more");
     }
     return lines;
 }
@@ -74,98 +233,158 @@ QByteArray HandoutPdf(const HandoutContent& content) {
         if (!painter.begin(&writer)) {
             throw PlatformError("Cannot make the handout.");
         }
+        const Setter setter(painter, &writer);
         const double pageWidth = writer.width();
+        const double pageHeight = writer.height();
         const double width = pageWidth - 2 * kMargin;
-        double y = kMargin;
 
         QFont title("DejaVu Sans");
         title.setPointSizeF(14);
         title.setBold(true);
-        painter.setFont(title);
-        y += Paragraph(painter, y, width, content.title) + 6;
-
-        // The plot as on screen, as wide as the text leaves room for the rest below it.
-        const double plotHeight = std::min(width * content.viewHeight / plot::kWidth, 330.0);
-        const double plotWidth = plotHeight * plot::kWidth / content.viewHeight;
-        DrawVectors(painter, QRectF(kMargin + (width - plotWidth) / 2, y, plotWidth, plotHeight),
-                    content.view, content.viewHeight, content.safeColours);
-        y += plotHeight + 8;
-
         QFont body("DejaVu Sans");
         body.setPointSizeF(8);
         QFont bold = body;
         bold.setBold(true);
+        // The space between two lines of a paragraph, kept between lines set one by one.
+        const double leading = setter.Set(body, kMargin, width, "x\nx").box.height() -
+                               2 * setter.Set(body, kMargin, width, "x").box.height();
+
+        // The first page begins with the title and the plot as on screen, as wide as the text
+        // leaves room for the rest below it.
+        const Row titleRow = setter.Paragraph(title, width, content.title, 6);
+        const double plotTop = kMargin + titleRow.height + titleRow.after;
+        const double plotHeight = std::min(width * content.viewHeight / plot::kWidth, 330.0);
+        const double plotWidth = plotHeight * plot::kWidth / content.viewHeight;
+        const double flowTop = plotTop + plotHeight + 8;
+
+        std::vector<Block> blocks;
         const TRun* run = content.run;
         if (run != nullptr) {
-            painter.setFont(bold);
             const char* set = DataSetName(run->tag);
-            y += Paragraph(painter, y, width,
-                           QStringLiteral("Parameter set: ") + (set != nullptr ? set : "")) +
-                 1;
-            painter.setFont(body);
             const RunConstants& k = run->constants;
+            // A constant, its name and its unit are never broken over two lines.
             const auto value = [](const char* name, double v, const char* unit) {
-                return QString::fromUtf8(name) + " = " + Text(ShortNumber(v, 8)) + " " + unit;
+                const QChar space(kNoBreakSpace);
+                return QString::fromUtf8(name) + space + '=' + space + Text(ShortNumber(v, 8)) +
+                       space + unit;
             };
-            QStringList constants = {value("v1", k.v1, "l"),      value("v2", k.v2, "l"),
-                                     value("v3", k.v3, "l"),      value("k12", k.k12, "/min"),
-                                     value("k21", k.k21, "/min"), value("k10", k.k10, "/min"),
-                                     value("k20", k.k20, "/min"), value("k1e", k.k1e, "/min"),
-                                     value("ke0", k.ke0, "/min")};
-            y += Paragraph(painter, y, width, constants.join(",  ")) + 5;
+            const QStringList constants = {value("v1", k.v1, "l"),      value("v2", k.v2, "l"),
+                                           value("v3", k.v3, "l"),      value("k12", k.k12, "/min"),
+                                           value("k21", k.k21, "/min"), value("k10", k.k10, "/min"),
+                                           value("k20", k.k20, "/min"), value("k1e", k.k1e, "/min"),
+                                           value("ke0", k.ke0, "/min")};
+            blocks.push_back(
+                {{setter.Paragraph(bold, width,
+                                   QStringLiteral("Parameter set: ") + (set != nullptr ? set : ""),
+                                   1, true),
+                  setter.Paragraph(body, width, constants.join(",  "), 5)},
+                 {}});
 
-            painter.setFont(bold);
-            const char* protocol = ProtocolLine(run->protocol);
-            y += Paragraph(painter, y, width,
-                           QStringLiteral("Protocol: ") + (protocol != nullptr ? protocol : "")) +
-                 1;
-            painter.setFont(body);
-            QStringList schedule;
+            const char* protocolLine = ProtocolLine(run->protocol);
+            const QString protocol =
+                QStringLiteral("Protocol: ") + (protocolLine != nullptr ? protocolLine : "");
+            Block schedule;
+            schedule.rows.push_back(setter.Paragraph(bold, width, protocol, 1, true));
             for (const std::string& line : ScheduleLines(*run)) {
-                schedule << Text(line);
+                schedule.rows.push_back(setter.Paragraph(body, width, Text(line), leading));
             }
-            y += Paragraph(painter, y, width, schedule.join("\n")) + 5;
+            schedule.rows.back().after = 5;
+            schedule.continued.push_back(
+                setter.Paragraph(bold, width, protocol + QStringLiteral(" (continued)"), 1));
+            blocks.push_back(std::move(schedule));
         }
 
         if (!content.runs.empty()) {
-            // The endpoints, a column per run so that the table fits the page.
-            painter.setFont(bold);
-            y += Paragraph(painter, y, width, "Endpoints") + 1;
-            painter.setFont(body);
+            // The endpoints, a column per run so that the table fits the page; a cell too long
+            // for its column goes on in the lines below.
             const std::vector<std::string>& names = EndpointsColumns();
             std::vector<std::vector<std::string>> fields;
             for (const LabelledRun& r : content.runs) {
                 fields.push_back(EndpointsFields(r));
             }
-            const QFontMetricsF metrics(body, &writer);
-            const double line = metrics.height();
             const double nameWidth = width * 0.3;
             const double columnWidth = (width - nameWidth) / static_cast<double>(fields.size());
+            Block table;
+            table.rows.push_back(setter.Paragraph(bold, width, "Endpoints", 1, true));
             for (std::size_t row = 0; row < names.size(); ++row) {
-                painter.drawText(QRectF(kMargin, y, nameWidth, line), Qt::AlignLeft,
-                                 Text(names[row]));
+                Row line;
+                line.pieces.push_back(setter.Set(body, kMargin, nameWidth - 4, Text(names[row])));
                 for (std::size_t c = 0; c < fields.size(); ++c) {
-                    const QString field = row < fields[c].size() ? Text(fields[c][row]) : "";
-                    painter.drawText(
-                        QRectF(kMargin + nameWidth + columnWidth * static_cast<double>(c), y,
-                               columnWidth - 4, line),
-                        Qt::AlignLeft, metrics.elidedText(field, Qt::ElideRight, columnWidth - 4));
+                    line.pieces.push_back(
+                        setter.Set(body, kMargin + nameWidth + columnWidth * static_cast<double>(c),
+                                   columnWidth - 4,
+                                   row < fields[c].size() ? Text(fields[c][row]) : QString()));
                 }
-                y += line;
+                for (const Piece& piece : line.pieces) {
+                    line.height = std::max(line.height, piece.box.height());
+                }
+                // The run's labels head the table; its last row goes with the notes under it.
+                line.keepWithNext = row == 0 || row + 1 == names.size();
+                table.rows.push_back(std::move(line));
             }
-            y += 3;
-            QStringList notes;
+            table.rows.back().after = 3;
+            table.continued = {setter.Paragraph(bold, width, "Endpoints (continued)", 1),
+                               table.rows[1]};
+            table.continued.back().keepWithNext = false;
+            blocks.push_back(std::move(table));
+
+            Block notes;
             for (const std::string& note : EndpointsNotes(content.runs)) {
-                notes << Text(note);
+                notes.rows.push_back(setter.Paragraph(body, width, Text(note), leading));
             }
-            y += Paragraph(painter, y, width, notes.join("\n")) + 6;
+            blocks.push_back(std::move(notes));
         }
 
-        painter.setFont(body);
-        y += Paragraph(painter, y, width, Text(ClinicalWarningText()).trimmed()) + 6;
-        painter.drawText(QRectF(kMargin, std::min(y + 4, writer.height() - kMargin), width, 14),
-                         Qt::AlignLeft,
-                         "Made with Tenavex " + content.version + " on " + content.date + ".");
+        // The warning whole on the first page, under its text, and the footer at the foot of
+        // every page: the text that does not fit above them goes on to further pages.
+        std::vector<Row> paragraphs;
+        for (const QString& line : Text(ClinicalWarningText()).split('\n', Qt::SkipEmptyParts)) {
+            const QString paragraph = line.trimmed();
+            if (!paragraph.isEmpty()) {
+                paragraphs.push_back(setter.Paragraph(paragraphs.empty() ? bold : body, width,
+                                                      paragraph, kParagraphGap));
+            }
+        }
+        const Row warning = Stacked(paragraphs);
+        const QString made = "Made with Tenavex " + content.version + " on " + content.date + ".";
+        const double footerHeight = setter.Set(body, kMargin, width, made).box.height();
+        const double footerTop = pageHeight - kMargin - footerHeight;
+        const double textBottom = footerTop - kFooterGap;
+        const Row runningTitle = setter.Paragraph(bold, width, content.title, 6);
+        const Pages pages =
+            Paginate(blocks, flowTop, textBottom - warning.height - kWarningGap,
+                     kMargin + runningTitle.height + runningTitle.after, textBottom);
+
+        const auto draw = [&painter](const Piece& piece, double top) {
+            painter.setFont(piece.font);
+            painter.drawText(piece.box.translated(0, top), piece.flags, piece.text);
+        };
+        const std::size_t count = pages.pieces.size();
+        for (std::size_t page = 0; page < count; ++page) {
+            if (page == 0) {
+                draw(titleRow.pieces.front(), kMargin);
+                DrawVectors(
+                    painter,
+                    QRectF(kMargin + (width - plotWidth) / 2, plotTop, plotWidth, plotHeight),
+                    content.view, content.viewHeight, content.safeColours);
+                for (const Piece& piece : warning.pieces) {
+                    draw(piece, pages.firstEnd + kWarningGap);
+                }
+            } else {
+                writer.newPage();
+                draw(runningTitle.pieces.front(), kMargin);
+            }
+            for (const Piece& piece : pages.pieces[page]) {
+                draw(piece, 0);
+            }
+            draw(setter.Set(body, kMargin, width, made), footerTop);
+            if (count > 1) {
+                draw(setter.Set(body, kMargin, width,
+                                QStringLiteral("Page %1 of %2").arg(page + 1).arg(count),
+                                Qt::AlignRight),
+                     footerTop);
+            }
+        }
         painter.end();
     }
     return bytes;

@@ -1,7 +1,8 @@
-// The PDF handout of a run: one A4 portrait page with a title, the plot as the window shows it
-// (held runs and the strip of doses and rates included), the parameter set and its constants,
-// the schedule or target, the endpoints table, the clinical warning, the date and the
-// program's version. Every text is real text, so the page can be searched.
+// The PDF handout of a run on A4 portrait pages: a title, the plot as the window shows it (held
+// runs and the strip of doses and rates included), the parameter set and its constants, the
+// schedule or target, the endpoints table and the clinical warning on the first page, and what
+// does not fit there on the next ones; the date and the program's version at the foot of
+// every page. Every text is real text, so the pages can be searched.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +27,6 @@ struct HandoutContent {
 
 QByteArray HandoutPdf(const HandoutContent& content);
 
-// The schedule of a run as the handout lists it: its first 20 changes, then "and N more"; a
-// constant-concentration run's target.
+// The schedule of a run as the handout lists it: every change, a line each; a constant-
+// concentration run's target.
 std::vector<std::string> ScheduleLines(const TRun& run);

@@ -29,7 +29,6 @@
 #include "display/PlotOnView.h"
 #include "display/SafeColours.h"
 #include "display/ui/EndpointsWindow.h"
-#include "display/ui/Handout.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "display/ui/VectorCanvas.h"
@@ -288,7 +287,7 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
         {{"Saveas1", "&Save as", "Save image and data"},
          {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
          {"ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV"},
-         {"ExportHandout1", "Export &handout (PDF)...", "Write a one-page handout of the run"},
+         {"ExportHandout1", "Export &handout (PDF)...", "Write a handout of the run (A4 PDF)"},
          {"Print1", nullptr, nullptr},
          {"Close1", "&Print", "Print image"},
          {"N1", nullptr, nullptr},
@@ -926,7 +925,9 @@ TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
     const std::string info = PdfInfo(name);
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
     EXPECT_NE(InfoField(info, "Page size").find("595"), std::string::npos) << info;  // A4
-    const std::string text = PdfText(name);
+    // A number and its unit are joined by a no-break space, which poppler may keep.
+    const std::string text =
+        QString::fromStdString(PdfText(name)).replace(QChar(0xA0), ' ').toStdString();
     for (const char* expected :
          {"Tenavex - Marathe - Single dose, 0.6mg/kg.", "Plot of Atracurium concentration",
           "Parameter set: Marathe", "v1 =", "ke0 =", "Minute 0: bolus 0.6 mg/kg", "Endpoints",
@@ -935,18 +936,6 @@ TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
     }
     EXPECT_NE(text.find(std::string("Made with Tenavex ") + kVersion), std::string::npos) << text;
     EXPECT_EQ(ReadFile(name).find("/Subtype /Image"), std::string::npos);
-}
-
-TEST(HandoutSchedule, ListsTwentyChangesThenHowManyMore) {
-    TRun run;
-    run.protocol = kCustomProtocol;
-    for (int m = 0; m < 25; ++m) {
-        run.dosing.changes.push_back({static_cast<double>(m), 7, 35});
-    }
-    const std::vector<std::string> lines = ScheduleLines(run);
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "Minute 0: bolus 0.1 mg/kg, infusion 0.5 mg/kg/h");
-    EXPECT_EQ(lines[20], "and 5 more");
 }
 
 TEST_F(DisplayWindowTest, EndpointsListTheRunOnViewThenTheHeldRuns) {
