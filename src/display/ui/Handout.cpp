@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "display/ClinicalWarning.h"
 #include "display/Layers.h"
@@ -87,19 +88,32 @@ class Setter {
 
   private:
     static QString Wrapped(const QFontMetricsF& metrics, double width, const QString& text) {
+        // The width of a line grows by each word and its space; the whole line is measured
+        // again only where that sum comes near the limit, so that a kerning across a space
+        // can never decide wrongly and a paragraph is not measured word by word from its start.
+        constexpr double kNearLimit = 2;  // points, far more than any kerning
         QStringList lines;
         for (const QString& paragraph : text.split('\n')) {
             QString line;
+            double lineWidth = 0;
             for (const QString& word : paragraph.split(' ')) {
                 const QString longer = line.isEmpty() ? word : line + ' ' + word;
-                if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+                double longerWidth = line.isEmpty()
+                                         ? metrics.horizontalAdvance(word)
+                                         : lineWidth + metrics.horizontalAdvance(' ' + word);
+                if (std::abs(longerWidth - width) < kNearLimit) {
+                    longerWidth = metrics.horizontalAdvance(longer);
+                }
+                if (line.isEmpty() || longerWidth <= width) {
                     line = longer;
+                    lineWidth = longerWidth;
                 } else {
                     lines << line;
                     line = word;
+                    lineWidth = metrics.horizontalAdvance(word);
                 }
                 // Only a single word can be wider than the line: it goes on in the next.
-                while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+                while (line.size() > 1 && lineWidth > width) {
                     qsizetype fits = 1;
                     while (fits + 1 < line.size() &&
                            metrics.horizontalAdvance(line.left(fits + 1)) <= width) {
@@ -107,6 +121,7 @@ class Setter {
                     }
                     lines << line.left(fits);
                     line = line.mid(fits);
+                    lineWidth = metrics.horizontalAdvance(line);
                 }
             }
             lines << line;
