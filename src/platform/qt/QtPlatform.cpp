@@ -111,6 +111,11 @@ class FileDialog : public QFileDialog {
         if (edit != nullptr && UseAsFilter(edit->text().trimmed())) {
             return;
         }
+        if (edit != nullptr && !edit->text().isEmpty()) {
+            // The name typed is the one taken, not an entry the list selected while it was
+            // still reading the folder (which would open that entry instead).
+            selectFile(edit->text());
+        }
         QFileDialog::accept();
     }
 
