@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "platform/Platform.h"
 
 // The platform of a batch: a message or an error report goes to the error stream and marks

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/Batch.h"
-#include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "cli/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 #include "tenavex/Version.h"
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
 #include "app/Screen1.h"
 #include "app/ShellFixture.h"
+#include "cli/CommandLine.h"
 #include "display/ClinicalWarning.h"
 #include "display/Endpoints.h"
 #include "display/RunCsv.h"

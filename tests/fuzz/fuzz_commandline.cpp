@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "protocols/ResultSet.h"
 
 namespace {
