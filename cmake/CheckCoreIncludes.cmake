@@ -1,13 +1,16 @@
 # The numerical core includes no window header and no Qt header outside Qt Core:
-#   cmake -DSOURCE_DIR=<src folder> -DQT_INCLUDE_DIR=<folder of the Qt module folders>
-#         -P cmake/CheckCoreIncludes.cmake
-# A core file is any file below SOURCE_DIR outside app/, platform/qt/ and every ui/ folder
-# (those are the window library). Includes are resolved from SOURCE_DIR, or from the file's
-# own folder where the header lies there. Which Qt module a header belongs to is read from
-# the Qt include folder (QtGui/QImage, QtWidgets/qwidget.h): a Qt header that QtCore does
-# not hold is refused. Prints each offending include and fails.
+#   cmake -DSOURCES=<file naming the core's sources> -DSOURCE_DIR=<src folder>
+#         -DQT_INCLUDE_DIR=<folder of the Qt module folders> -P cmake/CheckCoreIncludes.cmake
+# SOURCES names one file a line, absolute or relative to SOURCE_DIR: the build writes the
+# core library's own list of sources, so that every file compiled into the core is checked,
+# whatever folder it lies in. Includes are resolved from the file's own folder where the
+# header lies there, else from SOURCE_DIR. A header found below SOURCE_DIR must itself be one
+# of the core's sources (and so checked too): any other is a window header, or a header no
+# check reaches. Which Qt module a header belongs to is read from the Qt include folder
+# (QtGui/QImage, QtWidgets/qwidget.h): a Qt header that QtCore does not hold is refused.
+# Prints each offending include and fails.
 cmake_minimum_required(VERSION 3.25)
-foreach(var SOURCE_DIR QT_INCLUDE_DIR)
+foreach(var SOURCES SOURCE_DIR QT_INCLUDE_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -15,14 +18,15 @@ endforeach()
 if(NOT EXISTS "${QT_INCLUDE_DIR}/QtCore/QString")
     message(FATAL_ERROR "${QT_INCLUDE_DIR} holds no Qt module folders")
 endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
-# Whether a path below SOURCE_DIR belongs to the window library.
-function(is_window_path path out)
-    if(path MATCHES "^(app|platform/qt)/" OR path MATCHES "(^|/)ui/")
-        set(${out} TRUE PARENT_SCOPE)
-    else()
-        set(${out} FALSE PARENT_SCOPE)
+# The path as the findings name it: below SOURCE_DIR relative to it, else whole.
+function(shown_path path out)
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
+    if(relative MATCHES "^\\.\\./")
+        set(relative "${path}")
     endif()
+    set(${out} "${relative}" PARENT_SCOPE)
 endfunction()
 
 # The Qt module folders that hold the header (QImage, QtGui/QImage, qimage.h), empty when
@@ -45,29 +49,53 @@ function(qt_modules header out)
     set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
-list(SORT sources)
-set(findings)
-foreach(source IN LISTS sources)
-    is_window_path("${source}" window)
-    if(window)
+# The core's sources, as absolute paths, in the order of the paths the findings show.
+file(STRINGS "${SOURCES}" listed)
+set(sources)
+foreach(entry IN LISTS listed)
+    if(entry STREQUAL "")
         continue()
     endif()
-    get_filename_component(folder "${source}" DIRECTORY)
-    file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    get_filename_component(path "${entry}" ABSOLUTE BASE_DIR "${SOURCE_DIR}")
+    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+        message(FATAL_ERROR "${SOURCES} names ${entry}, which is not a file")
+    endif()
+    list(APPEND sources "${path}")
+endforeach()
+list(REMOVE_DUPLICATES sources)
+if(NOT sources)
+    message(FATAL_ERROR "${SOURCES} names no source")
+endif()
+set(order)
+foreach(path IN LISTS sources)
+    shown_path("${path}" shown)
+    list(APPEND order "${shown}|${path}")
+endforeach()
+list(SORT order)
+
+set(findings)
+foreach(entry IN LISTS order)
+    string(REGEX REPLACE "\\|.*" "" source "${entry}")
+    string(REGEX REPLACE "^[^|]*\\|" "" path "${entry}")
+    get_filename_component(folder "${path}" DIRECTORY)
+    file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header
                              "${line}")
-        set(target "${header}")
-        if(folder AND EXISTS "${SOURCE_DIR}/${folder}/${header}")
-            set(target "${folder}/${header}")
+        set(target)
+        if(EXISTS "${folder}/${header}")
+            get_filename_component(target "${folder}/${header}" ABSOLUTE)
+        elseif(EXISTS "${SOURCE_DIR}/${header}")
+            get_filename_component(target "${SOURCE_DIR}/${header}" ABSOLUTE)
         endif()
-        if(EXISTS "${SOURCE_DIR}/${target}")
-            is_window_path("${target}" window)
-            if(window)
-                list(APPEND findings "${source}: ${header} (a window header, ${target})")
+        if(target)
+            file(RELATIVE_PATH relative "${SOURCE_DIR}" "${target}")
+            if(NOT relative MATCHES "^\\.\\./")
+                if(NOT target IN_LIST sources)
+                    list(APPEND findings "${source}: ${header} (not a core source, ${relative})")
+                endif()
+                continue()
             endif()
-            continue()
         endif()
         qt_modules("${header}" modules)
         if(modules AND NOT "QtCore" IN_LIST modules)
@@ -83,4 +111,4 @@ if(findings)
     message(FATAL_ERROR "core files include window headers (${count}):\n  ${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "core includes: ${count} files below ${SOURCE_DIR}, none reaches the windows")
+message(STATUS "core includes: ${count} core sources, none reaches the windows")
