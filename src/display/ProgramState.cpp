@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/ModelState.h"
+#include "protocols/Handover.h"
 
 namespace {
 
@@ -94,4 +95,20 @@ void RestoreModelState(const ProgramStateSnapshot& s) {
     logscale = s.logscale;
     effect_on = s.effect_on;
     plotOnView = s.plotOnView;
+}
+
+// Inside, a run starts without the current result and rates, as a new one makes its own.
+ProgramStateGuard::ProgramStateGuard()
+    : saved_(TakeProgramStateSnapshot()),
+      series_(std::move(ResultSeries)),
+      rates_(std::move(RateSeries)),
+      display_(InstalledResultDisplay()),
+      wait_(InstalledWaitIndicator()) {}
+
+ProgramStateGuard::~ProgramStateGuard() {
+    SetWaitIndicator(wait_);
+    SetResultDisplay(display_);
+    ResultSeries = std::move(series_);
+    RateSeries = std::move(rates_);
+    RestoreModelState(saved_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "display/PlotOnView.h"
@@ -39,3 +40,24 @@ ProgramStateSnapshot TakeProgramStateSnapshot();
 // Puts the model state and the plot on view back as the snapshot has them (the result and
 // rate series are left as they are).
 void RestoreModelState(const ProgramStateSnapshot& snapshot);
+
+class ResultDisplay;
+class WaitIndicator;
+
+// For the time of a scope, all program-wide state may change: on leaving it, however it is
+// left, the model state, the plot on view, the current result and rate series (the same
+// objects, not copies) and the installed result display and wait form are as they were.
+class ProgramStateGuard {
+  public:
+    ProgramStateGuard();
+    ~ProgramStateGuard();
+    ProgramStateGuard(const ProgramStateGuard&) = delete;
+    ProgramStateGuard& operator=(const ProgramStateGuard&) = delete;
+
+  private:
+    ProgramStateSnapshot saved_;
+    std::unique_ptr<TResultSeries> series_;
+    std::unique_ptr<TRateSeries> rates_;
+    ResultDisplay* display_;
+    WaitIndicator* wait_;
+};

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "integrate/Integrate.h"
+#include "protocols/ResultSet.h"
 
 // One change of a run's dosing: at a minute, a bolus into the central compartment and the
 // infusion rate from then on, as the run gave them (mg and mg/h for the whole patient).
@@ -51,6 +53,10 @@ struct TRun {
     RunDosing dosing;
     // Plasma, deep and effect-site concentrations (mg/l) at minute r / 10, r = 0..1200.
     std::vector<std::array<double, 3>> rows;
+    // The per-minute series the data files write, and the rates (mg/h) in force each minute of
+    // a custom or constant-concentration run; empty for a run made from its table alone.
+    std::optional<TResultSeries> series;
+    std::optional<TRateSeries> rates;
 };
 
 // The run of a table as drawn with the given data set and flags, with the model state's

@@ -1,0 +1,128 @@
+#include "display/RunRequest.h"
+
+#include <memory>
+#include <utility>
+
+#include "display/ProgramState.h"
+#include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ConstantConcentration.h"
+#include "protocols/Handover.h"
+#include "protocols/Intermittent.h"
+
+namespace {
+
+// Keeps the run handed over instead of showing it.
+class Catcher : public ResultDisplay {
+  public:
+    void Init() override {}
+    void TakeDosing(const RunDosing& given) override { dosing = given; }
+    void graph(uint8_t, std::unique_ptr<TResultTable> handed) override {
+        table = std::move(handed);
+    }
+    void ShowDisplay() override {}
+
+    RunDosing dosing;
+    std::unique_ptr<TResultTable> table;
+};
+
+// The model state of the request's parameter set.
+void LoadSet(const RunRequest& request) {
+    if (request.set != kCustom) {
+        LoadDataSet(request.set);
+        return;
+    }
+    LoadDataSet(kDefaultHull);  // what a Custom set does not give stays as the default set's
+    dataset = kCustom;
+    const RunConstants& k = request.constants;
+    v1 = k.v1;
+    v2 = k.v2;
+    v3 = k.v3;
+    k12 = k.k12;
+    k21 = k.k21;
+    k10 = k.k10;
+    k20 = k.k20;
+    k1e = k.k1e;
+    ke0 = k.ke0;
+    effect_on = request.effectOn ? 1 : 0;
+    inf_rate = 0;
+}
+
+// The one dispatcher of the protocols: each started as the main screen starts it once its
+// questions are answered.
+void StartProtocol(const RunRequest& request) {
+    switch (request.protocol) {
+        case kSingleDose:
+            RunPreset(kSingleDosePreset);
+            break;
+        case kTwoDoses:
+            RunTwoDoses();
+            break;
+        case kMultipleDoses:
+            RunMultipleDoses();
+            break;
+        case kBolus02Infusion:
+        case kBolus03Infusion:
+        case kBolus04Infusion:
+        case kBolus05Infusion:
+        case kBolus06Infusion:
+            RunPreset(kInfusionPresets[request.protocol - kBolus02Infusion]);
+            break;
+        case kCustomProtocol:
+            NewRateSeries();
+            RunCustomProtocol(request.schedule);
+            break;
+        case kConstantConcentration:
+            inf_rate = 0;
+            RunConstantConcentration(request.target);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+RunRequest RequestOnSet(const TRun& run, uint8_t set) {
+    RunRequest request;
+    request.set = set;
+    request.logscale = run.logscale;
+    request.protocol = run.protocol;
+    request.target = run.dosing.targetMgPerL;
+    if (run.protocol == kTwoDoses && !run.dosing.changes.empty()) {
+        request.dose = run.dosing.changes.front().bolusMg;
+    }
+    for (const DoseChange& c : run.dosing.changes) {
+        const auto minute = static_cast<std::size_t>(c.minute);
+        if (minute < request.schedule.size()) {
+            request.schedule[minute] = {true, c.bolusMg, c.rateMgPerHour};
+        }
+    }
+    return request;
+}
+
+std::optional<TRun> MakeRequestedRun(const RunRequest& request) {
+    const ProgramStateGuard guard;
+    Catcher catcher;
+    SetResultDisplay(&catcher);
+    SetWaitIndicator(nullptr);
+    LoadSet(request);
+    if (request.dose) {
+        dose = *request.dose;
+    }
+    logscale = request.logscale ? 1 : 0;
+    const bool effect = effect_on != 0;
+    StartProtocol(request);
+    if (!catcher.table) {
+        return std::nullopt;
+    }
+    TRun run = MakeRun(request.protocol, *catcher.table, request.set, effect, request.logscale,
+                       catcher.dosing);
+    if (ResultSeries) {
+        run.series = *ResultSeries;
+    }
+    if (RateSeries) {
+        run.rates = *RateSeries;
+    }
+    return run;
+}

@@ -1,0 +1,38 @@
+// A run asked for as a value, and the one function that makes it: the parameter set, the scale,
+// the protocol and its parameters go in, the run with its table, per-minute series and rates
+// comes out, and nothing of the program's state is changed on the way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/DataSets.h"
+#include "protocols/CustomProtocol.h"
+#include "protocols/ResultSet.h"
+#include "protocols/Run.h"
+
+struct RunRequest {
+    uint8_t set = kDefaultHull;  // a built-in set's id, or kCustom with the values below
+    // A Custom set: its nine constants and whether its runs model the effect site. A built-in
+    // set brings its own.
+    RunConstants constants;
+    bool effectOn = false;
+    // The dose Two Doses and Multiple Doses start with (mg), when not the one the set loads
+    // (42 mg for every built-in set).
+    std::optional<double> dose;
+    bool logscale = false;
+    uint8_t protocol = kSingleDose;
+    TProtocolSchedule schedule{};  // the custom protocol's changes
+    double target = 0;             // the constant-concentration protocol's target (mg/l)
+};
+
+// The request that makes a run again on another built-in set: the same protocol, scale,
+// schedule or target, and for Two Doses the same first dose.
+RunRequest RequestOnSet(const TRun& run, uint8_t set);
+
+// Makes the run of a request inside one scope that saves and restores all program-wide state
+// (ProgramStateGuard): the model state, the current result and rates, the plot on view, the
+// result display and wait form are as they were afterwards. The run is started as the main
+// screen starts it once its questions are answered; nothing is shown and no wait form appears.
+// Nullopt when it could not be made (its concentrations overflow, which the run says).
+std::optional<TRun> MakeRequestedRun(const RunRequest& request);
