@@ -27,17 +27,15 @@
 #include "display/ClinicalWarning.h"
 #include "display/DbfFile.h"
 #include "display/Endpoints.h"
+#include "display/RunRequest.h"
 #include "display/ui/DisplayWindow.h"
 #include "display/ui/PictureFile.h"
 #include "model/DataSets.h"
 #include "model/IniFile.h"
 #include "model/ModelState.h"
 #include "platform/SafeSave.h"
-#include "protocols/BolusInfusion.h"
-#include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
-#include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
 #include "protocols/ScheduleFile.h"
 #include "protocols/Usable.h"
@@ -265,40 +263,8 @@ bool ReadSchedule(const std::string& name, TProtocolSchedule& schedule, BatchPla
     return true;
 }
 
-// The run of a protocol as the main screen starts it, once its questions are answered.
-void StartRun(uint8_t protocol, double target, const TProtocolSchedule& schedule) {
-    switch (protocol) {
-        case kSingleDose:
-            RunPreset(kSingleDosePreset);
-            break;
-        case kTwoDoses:
-            RunTwoDoses();
-            break;
-        case kMultipleDoses:
-            RunMultipleDoses();
-            break;
-        case kBolus02Infusion:
-        case kBolus03Infusion:
-        case kBolus04Infusion:
-        case kBolus05Infusion:
-        case kBolus06Infusion:
-            RunPreset(kInfusionPresets[protocol - kBolus02Infusion]);
-            break;
-        case kCustomProtocol:
-            NewRateSeries();
-            RunCustomProtocol(schedule);
-            break;
-        case kConstantConcentration:
-            inf_rate = 0;
-            RunConstantConcentration(target);
-            break;
-        default:
-            break;
-    }
-}
-
-// One run on a parameter set, with the scale: true when it was handed over.
-struct RunRequest {
+// One run on a parameter set (a built-in one, or the Custom INI file named), with the scale.
+struct BatchRun {
     uint8_t set;
     std::string setFile;
     uint8_t protocol;
@@ -307,19 +273,28 @@ struct RunRequest {
     bool log;
 };
 
-bool MakeRun(const RunRequest& run, BatchPlatform& batch) {
+// Makes a run as the main screen makes it and hands it to the Display window; true when it was
+// handed over.
+bool MakeRun(const BatchRun& run, BatchPlatform& batch) {
+    RunRequest request;
+    request.set = run.set;
     if (run.set == kCustom) {
         if (!LoadCustomFile(run.setFile, batch)) {
             return false;
         }
-    } else {
-        LoadDataSet(run.set);
+        request.constants = CurrentConstants();
+        request.effectOn = effect_on != 0;
+        request.dose = dose;
     }
-    logscale = run.log && run.set != kCustom ? 1 : 0;
+    request.logscale = run.log && run.set != kCustom;
+    request.protocol = run.protocol;
+    request.schedule = run.schedule;
+    request.target = run.target;
+    LoadRequestedSet(request);
     if (!ParametersUsable()) {
         return false;
     }
-    return Guarded(batch, [&] { StartRun(run.protocol, run.target, run.schedule); }) &&
+    return Guarded(batch, [&] { StartRequestedProtocol(request); }) &&
            Form2->CurrentRun() != nullptr;
 }
 

@@ -26,13 +26,10 @@ class Catcher : public ResultDisplay {
     std::unique_ptr<TResultTable> table;
 };
 
-// The model state of the request's parameter set.
-void LoadSet(const RunRequest& request) {
-    if (request.set != kCustom) {
-        LoadDataSet(request.set);
-        return;
-    }
-    LoadDataSet(kDefaultHull);  // what a Custom set does not give stays as the default set's
+// A Custom set from the request's constants; what a Custom set does not give stays as the
+// default set's.
+void LoadCustomConstants(const RunRequest& request) {
+    LoadDataSet(kDefaultHull);
     dataset = kCustom;
     const RunConstants& k = request.constants;
     v1 = k.v1;
@@ -48,9 +45,21 @@ void LoadSet(const RunRequest& request) {
     inf_rate = 0;
 }
 
-// The one dispatcher of the protocols: each started as the main screen starts it once its
-// questions are answered.
-void StartProtocol(const RunRequest& request) {
+}  // namespace
+
+void LoadRequestedSet(const RunRequest& request) {
+    if (request.set != kCustom) {
+        LoadDataSet(request.set);
+    } else {
+        LoadCustomConstants(request);
+    }
+    if (request.dose) {
+        dose = *request.dose;
+    }
+    logscale = request.logscale ? 1 : 0;
+}
+
+void StartRequestedProtocol(const RunRequest& request) {
     switch (request.protocol) {
         case kSingleDose:
             RunPreset(kSingleDosePreset);
@@ -81,8 +90,6 @@ void StartProtocol(const RunRequest& request) {
     }
 }
 
-}  // namespace
-
 RunRequest RequestOnSet(const TRun& run, uint8_t set) {
     RunRequest request;
     request.set = set;
@@ -106,13 +113,9 @@ std::optional<TRun> MakeRequestedRun(const RunRequest& request) {
     Catcher catcher;
     SetResultDisplay(&catcher);
     SetWaitIndicator(nullptr);
-    LoadSet(request);
-    if (request.dose) {
-        dose = *request.dose;
-    }
-    logscale = request.logscale ? 1 : 0;
+    LoadRequestedSet(request);
     const bool effect = effect_on != 0;
-    StartProtocol(request);
+    StartRequestedProtocol(request);
     if (!catcher.table) {
         return std::nullopt;
     }

@@ -30,6 +30,14 @@ struct RunRequest {
 // schedule or target, and for Two Doses the same first dose.
 RunRequest RequestOnSet(const TRun& run, uint8_t set);
 
+// Puts the request's parameter set, its dose and its scale into the model state, as choosing
+// the set on the main screen does (a Custom set from the request's constants, not its file).
+void LoadRequestedSet(const RunRequest& request);
+// Starts the request's protocol on the model state as the main screen starts it once its
+// questions are answered: the run is handed over to the installed display and leaves the
+// program's state as after the main screen's handler. The one dispatcher of the protocols.
+void StartRequestedProtocol(const RunRequest& request);
+
 // Makes the run of a request inside one scope that saves and restores all program-wide state
 // (ProgramStateGuard): the model state, the current result and rates, the plot on view, the
 // result display and wait form are as they were afterwards. The run is started as the main
