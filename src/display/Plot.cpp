@@ -8,8 +8,8 @@
 
 using namespace plot;
 
-long double ScaledResponse(long double percent, bool logscale) {
-    if (!logscale) {
+long double ScaledResponse(long double percent, bool logScale) {
+    if (!logScale) {
         return percent;
     }
     return percent > 1.0L ? Log10(percent) : 0.0L;

@@ -29,7 +29,7 @@ void DrawTestPlot(plot::Canvas& canvas, const TResultSeries* series);
 // The train-of-four response as the curve's ordinate: the percentage itself on the linear
 // scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
 // row).
-long double ScaledResponse(long double percent, bool logscale);
+long double ScaledResponse(long double percent, bool logScale);
 
 // The plot's protocol line for a protocol id ("Single dose, 0.6mg/kg." ...); null for the test
 // plot and unknown ids.

@@ -9,14 +9,14 @@ RunConstants CurrentConstants() {
     return {v1, v2, v3, k12, k21, k10, k20, k1e, ke0};
 }
 
-TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logscale,
+TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logScale,
              RunDosing dosing) {
     TRun run;
     run.protocol = protocol;
     run.tag = tag;
     run.constants = CurrentConstants();
     run.effectOn = effectOn;
-    run.logscale = logscale;
+    run.logscale = logScale;
     run.dosing = std::move(dosing);
     run.rows.resize(kTableRows);
     for (int r = 0; r < kTableRows; ++r) {

@@ -61,7 +61,7 @@ struct TRun {
 
 // The run of a table as drawn with the given data set and flags, with the model state's
 // constants.
-TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logscale,
+TRun MakeRun(uint8_t protocol, const TResultTable& table, int32_t tag, bool effectOn, bool logScale,
              RunDosing dosing);
 
 // The infusion rate in force at a minute (mg/kg/h): that of the last change at or before it.

@@ -127,13 +127,13 @@ void TPlotCanvas::DrawLine(const Point& from, const Point& to, Colour colour, in
         return static_cast<std::int64_t>((2 * Wide{n} * minor + major) / (2 * Wide{major}));
     };
     // The turns whose coordinate along an axis, start + s * steps, lies in the span of pen
-    // positions that reach into a picture of the given size: steps in [from, to].
-    const auto stepsInside = [&](std::int64_t start, int s, int size, std::int64_t& from,
-                                 std::int64_t& to) {
+    // positions that reach into a picture of the given size: steps in [stepsFrom, stepsTo].
+    const auto stepsInside = [&](std::int64_t start, int s, int size, std::int64_t& stepsFrom,
+                                 std::int64_t& stepsTo) {
         const std::int64_t first = -(lo + w - 1);
         const std::int64_t last = size - 1 - lo;
-        from = s > 0 ? first - start : start - last;
-        to = s > 0 ? last - start : start - first;
+        stepsFrom = s > 0 ? first - start : start - last;
+        stepsTo = s > 0 ? last - start : start - first;
     };
     std::int64_t majorFrom = 0, majorTo = 0, minorFrom = 0, minorTo = 0;
     stepsInside(shallow ? x1 : y1, shallow ? sx : sy, shallow ? pictureWidth : pictureHeight,

@@ -146,19 +146,19 @@ class DecrementChart : public QWidget {
         // Grid and ticks of the minutes axis, and the frame of the plot area.
         const QColor grid(208, 208, 208);
         for (int m = 0; m <= axis.top; m += axis.step) {
-            const double at = std::round(y(m)) + 0.5;
+            const double gridY = std::round(y(m)) + 0.5;
             painter.setPen(QPen(grid, 1));
-            painter.drawLine(QPointF(left + 0.5, at), QPointF(right + 0.5, at));
+            painter.drawLine(QPointF(left + 0.5, gridY), QPointF(right + 0.5, gridY));
             painter.setPen(QPen(Qt::black, 1));
-            painter.drawLine(QPointF(left - tick + 0.5, at), QPointF(left + 0.5, at));
+            painter.drawLine(QPointF(left - tick + 0.5, gridY), QPointF(left + 0.5, gridY));
             const QString label = QString::number(m);
-            painter.drawText(QRectF(0, at - line, left - tick - 3, 2 * line),
+            painter.drawText(QRectF(0, gridY - line, left - tick - 3, 2 * line),
                              Qt::AlignRight | Qt::AlignVCenter, label);
         }
         for (int d = 0; d <= kDecrementLongestMinutes; d += 30) {
-            const double at = std::round(x(d)) + 0.5;
-            painter.drawLine(QPointF(at, bottom + 0.5), QPointF(at, bottom + tick + 0.5));
-            painter.drawText(QRectF(at - 2 * line, bottom + tick + 2, 4 * line, line),
+            const double tickX = std::round(x(d)) + 0.5;
+            painter.drawLine(QPointF(tickX, bottom + 0.5), QPointF(tickX, bottom + tick + 0.5));
+            painter.drawText(QRectF(tickX - 2 * line, bottom + tick + 2, 4 * line, line),
                              Qt::AlignHCenter | Qt::AlignTop, QString::number(d));
         }
         painter.setPen(QPen(Qt::black, 1));
@@ -189,8 +189,8 @@ class DecrementChart : public QWidget {
                     joined = false;
                     continue;
                 }
-                const QPointF at(x(row.durationMinutes), y(*minutes));
-                joined ? path.lineTo(at) : path.moveTo(at);
+                const QPointF point(x(row.durationMinutes), y(*minutes));
+                joined ? path.lineTo(point) : path.moveTo(point);
                 joined = true;
             }
             painter.drawPath(path);
