@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "app/Warning.h"
+#include "display/RunRequest.h"
 #include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
@@ -22,11 +23,9 @@
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
-#include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
-#include "protocols/Intermittent.h"
 #include "protocols/Usable.h"
 #include "protocols/ui/DecrementWindow.h"
 #include "protocols/ui/ScheduleEditor.h"
@@ -64,6 +63,14 @@ void Run(TScreen1Form* screen, bool showWait, Body&& body) {
         }
         body();
     });
+}
+
+// A protocol that asks nothing, started on the set and scale the main screen has chosen,
+// through the dispatcher every run of the program goes through.
+void StartProtocol(TScreen1Form* screen, uint8_t protocol) {
+    RunRequest request;
+    request.protocol = protocol;
+    Run(screen, true, [&request] { StartRequestedProtocol(request); });
 }
 
 }  // namespace
@@ -360,35 +367,35 @@ void TScreen1Form::ShowLogScale() {
 }
 
 void TScreen1Form::singleClick() {
-    Run(this, true, [] { RunPreset(kSingleDosePreset); });
+    StartProtocol(this, kSingleDose);
 }
 
 void TScreen1Form::twoClick() {
-    Run(this, true, [] { RunTwoDoses(); });
+    StartProtocol(this, kTwoDoses);
 }
 
 void TScreen1Form::multiClick() {
-    Run(this, true, [] { RunMultipleDoses(); });
+    StartProtocol(this, kMultipleDoses);
 }
 
 void TScreen1Form::Inf_1Click() {
-    Run(this, true, [] { RunPreset(kInfusionPresets[0]); });
+    StartProtocol(this, kBolus02Infusion);
 }
 
 void TScreen1Form::inf_2Click() {
-    Run(this, true, [] { RunPreset(kInfusionPresets[1]); });
+    StartProtocol(this, kBolus03Infusion);
 }
 
 void TScreen1Form::inf_3Click() {
-    Run(this, true, [] { RunPreset(kInfusionPresets[2]); });
+    StartProtocol(this, kBolus04Infusion);
 }
 
 void TScreen1Form::inf_4Click() {
-    Run(this, true, [] { RunPreset(kInfusionPresets[3]); });
+    StartProtocol(this, kBolus05Infusion);
 }
 
 void TScreen1Form::inf_5Click() {
-    Run(this, true, [] { RunPreset(kInfusionPresets[4]); });
+    StartProtocol(this, kBolus06Infusion);
 }
 
 void TScreen1Form::inf_buttonClick() {
