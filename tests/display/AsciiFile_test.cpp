@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CustomWithoutEffectConstantConcentration", 4, kConstantConcentration, 0,
                    "Minutes  conc1       conc2      inf rate",
                    "     1    2.500000    1.000000    1.500000"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.what); });
 
 TEST_F(AsciiFileTest, MaratheRunHasFiftyCharacterLines) {
     LoadDataSet(kMarathe);

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    kConstantConcentration,
                    {"TIME", "CONC_1", "CONC_2", "EFFECT", "INF_RATE"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.what); });
 
 TEST_F(DbfFileTest, DateBytesComeFromTheDate) {
     NewResultSeries();

@@ -78,7 +78,7 @@ TEST_P(IntegratorErrors, LastFailingCheckDecidesAndTableIsUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, IntegratorErrors, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct RowCase {
     int16_t Results, Intervals;
@@ -109,9 +109,9 @@ TEST_P(RungeKuttaRows, RowHoldsStateAfterCeilingStep) {
 INSTANTIATE_TEST_SUITE_P(Spacing, RungeKuttaRows,
                          ::testing::Values(RowCase{1200, 1200, {}}, RowCase{100, 1000, {}},
                                            RowCase{2, 3, {0, 2, 3}}, RowCase{3, 7, {0, 3, 5, 7}}),
-                         [](const auto& info) {
-                             return "Results" + std::to_string(info.param.Results) + "Intervals" +
-                                    std::to_string(info.param.Intervals);
+                         [](const auto& paramInfo) {
+                             return "Results" + std::to_string(paramInfo.param.Results) +
+                                    "Intervals" + std::to_string(paramInfo.param.Intervals);
                          });
 
 TEST(RungeKutta, TimeIsAdvancedByRepeatedAdditionOfTheStep) {

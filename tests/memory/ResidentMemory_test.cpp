@@ -122,6 +122,6 @@ const Protocol kProtocols[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, ResidentMemoryTest, ::testing::ValuesIn(kProtocols),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

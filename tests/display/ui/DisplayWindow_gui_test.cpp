@@ -522,12 +522,12 @@ TEST_F(DisplayWindowTest, FittedPlotFillsTheWindowAtItsShapeAtAnySizeAndPixelRat
         EXPECT_GT(scale, 1.0);
         for (qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(ratio);
-            const QImage shown = Rendered(*image, ratio);
+            const QImage rendered = Rendered(*image, ratio);
             const QPointF origin((image->width() - 600 * scale) / 2,
                                  (image->height() - viewHeight * scale) / 2);
             const auto at = [&](double x, double y) {
-                return shown.pixel(static_cast<int>((origin.x() + x * scale) * ratio),
-                                   static_cast<int>((origin.y() + y * scale) * ratio)) |
+                return rendered.pixel(static_cast<int>((origin.x() + x * scale) * ratio),
+                                      static_cast<int>((origin.y() + y * scale) * ratio)) |
                        0xff000000u;
             };
             // The legend's samples and the frame, where the picture has them, scaled.
@@ -537,7 +537,7 @@ TEST_F(DisplayWindowTest, FittedPlotFillsTheWindowAtItsShapeAtAnySizeAndPixelRat
             EXPECT_EQ(at(270, 360), plot::kMagenta);
             EXPECT_EQ(at(300, 250), kWhite);  // paper
             if (ratio == 2.0) {
-                EXPECT_FALSE(PixelDoubled(shown)) << "drawn at the lower resolution";
+                EXPECT_FALSE(PixelDoubled(rendered)) << "drawn at the lower resolution";
             }
         }
     }
@@ -1019,14 +1019,14 @@ TEST_F(DisplayWindowPrintTest, ColourBlindSafeLinesInTheViewPrintoutAndPdfOnly) 
         plot::Colour colour;
     } samples[] = {{70, 320, plot::kBlue},     {70, 340, plot::kGreen}, {70, 360, plot::kMaroon},
                    {270, 360, plot::kMagenta}, {270, 320, plot::kRed},  {270, 340, plot::kOlive}};
-    const QImage shown = Rendered(*image, 1);
+    const QImage rendered = Rendered(*image, 1);
     const double viewHeight = ViewHeight(true, 1);
     const double scale = std::min(image->width() / 600.0, image->height() / viewHeight);
     const QPointF origin((image->width() - 600 * scale) / 2,
                          (image->height() - viewHeight * scale) / 2);
     for (const auto& s : samples) {
-        EXPECT_EQ(shown.pixel(static_cast<int>(origin.x() + s.x * scale),
-                              static_cast<int>(origin.y() + s.y * scale)) |
+        EXPECT_EQ(rendered.pixel(static_cast<int>(origin.x() + s.x * scale),
+                                 static_cast<int>(origin.y() + s.y * scale)) |
                       0xff000000u,
                   plot::SafeColour(s.colour))
             << s.x << ", " << s.y;

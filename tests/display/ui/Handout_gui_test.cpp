@@ -385,8 +385,8 @@ TEST_P(HandoutLayout, KeepsTheWarningWholeAndNoTextOverAnother) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handouts, HandoutLayout, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HandoutCase>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<HandoutCase>& paramInfo) {
+                             std::string name = paramInfo.param.name;
                              std::replace_if(
                                  name.begin(), name.end(),
                                  [](char c) {

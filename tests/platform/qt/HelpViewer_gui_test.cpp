@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                                            Topic{"compare", "compare", "compare"},  // endpoints
                                            Topic{"contents", "", ""},  // Help, Contents
                                            Topic{"unknown", "no such topic", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(HelpViewerTest, EveryLinkOfTheDocumentLeadsToATopicInIt) {
     ShowHelpDocument("QUORVANE.HLP", "");

@@ -304,10 +304,11 @@ TEST_F(QtPlatformTest, ANameWithAWildcardIsAFilterAndKeepsTheDialogOpen) {
                     QTest::keyClick(edit, Qt::Key_Return);
                 };
                 // What the dialog shows: its folder, the name typed, the files listed.
-                const auto shows = [&](const QString& folder, const char* name,
+                const auto shows = [&](const QString& shownFolder, const char* name,
                                        const char* listed) {
                     EXPECT_TRUE(dialog.isVisible());
-                    EXPECT_EQ(files.directory().absolutePath().toStdString(), folder.toStdString());
+                    EXPECT_EQ(files.directory().absolutePath().toStdString(),
+                              shownFolder.toStdString());
                     EXPECT_EQ(edit->text().toStdString(), name);
                     EXPECT_EQ(ListedOnceRead(files, listed), listed);
                 };
