@@ -15,13 +15,11 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "display/Compare.h"
+#include "display/DisplayView.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
 #include "display/PlotOnView.h"
@@ -67,10 +65,8 @@ constexpr const char* kPdfHint = "Write the plot to a PDF file";
 struct TForm2::Controls {
     TPlotCanvas canvas;       // the exact picture: files, clipboard, actual size
     plot::Recording drawing;  // the calls that drew it, for every other size
-    ViewLayers layers;
-    RunDosing dosing;  // of the run being handed over
-    int holds = 0;     // how many runs were held, to find the oldest
-    std::array<int, 3> heldWhen{};
+    DisplayView view;         // the run on view, the held runs, the preview, the layers, the cursor
+    RunDosing dosing;         // of the run being handed over
     QLabel* readOut = nullptr;
     QScrollArea* scroller = nullptr;
     QWidget* column = nullptr;
@@ -112,10 +108,12 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     setCentralWidget(client);
 
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
-    ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, ui_->layers, nullptr);
+    ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, ui_->view, nullptr);
     ui_->Image1->cursorTo = [this](int minute) { MoveCursor(minute); };
     ui_->Image1->cursorBy = [this](int minutes) {
-        MoveCursor(std::clamp(std::max(ui_->layers.cursor, 0) + minutes, 0, 120));
+        if (ui_->view.StepCursor(minutes)) {
+            CursorMoved();
+        }
     };
     ui_->scroller->setWidget(ui_->Image1);
     ui_->scroller->setWidgetResizable(true);
@@ -263,9 +261,7 @@ void TForm2::Init() {
     plotOnView.SaveName.clear();
     ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
     ui_->drawing.Clear();
-    ui_->layers.current.reset();
-    ui_->layers.preview.reset();
-    ui_->layers.previewDrawing.Clear();
+    ui_->view.NewPlot();
     ui_->dosing = {};
     plotOnView.Tag = dataset;
     if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
@@ -282,9 +278,9 @@ void TForm2::graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
         const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
         plot::BothCanvases both(ui_->canvas, ui_->drawing);
         DrawPlotCurves(both, *table, settings);
-        ui_->layers.current = MakeRun(protocol, *table, settings.tag, settings.effectOn,
-                                      settings.logscale, std::move(ui_->dosing));
-        ui_->layers.onView = settings;
+        ui_->view.SetCurrent(MakeRun(protocol, *table, settings.tag, settings.effectOn,
+                                     settings.logscale, std::move(ui_->dosing)),
+                             settings);
     }
     // The table is the window's now, and is released once drawn: every later size is drawn
     // again from the calls it made.
@@ -300,7 +296,7 @@ void TForm2::ShowDisplay() {
 
 void TForm2::Test() {
     plotOnView.protocol = kTestPlot;
-    ui_->layers.current.reset();
+    ui_->view.ClearCurrent();
     plot::BothCanvases both(ui_->canvas, ui_->drawing);
     DrawTestPlot(both, ResultSeries.get());
     PictureChanged();
@@ -336,14 +332,7 @@ void TForm2::DrawAxes(uint8_t protocol) {
 }
 
 std::vector<LabelledRun> TForm2::LabelledRuns() const {
-    std::vector<LabelledRun> runs;
-    if (const TRun* current = CurrentRun()) {
-        runs.push_back({"current", *current});
-    }
-    for (const HeldRun& h : ui_->layers.held) {
-        runs.push_back({std::string(1, h.label), h.run});
-    }
-    return runs;
+    return ui_->view.LabelledRuns();
 }
 
 void TForm2::EndpointsClick() {
@@ -354,23 +343,14 @@ void TForm2::PictureChanged() {
     DescribePlot();
     RefreshEndpoints(LabelledRuns());
     // The test plot has no minutes to export and no run for a handout.
-    ui_->exportCsv->setEnabled(ui_->layers.current.has_value());
-    ui_->exportHandout->setEnabled(ui_->layers.current.has_value());
+    ui_->exportCsv->setEnabled(CurrentRun() != nullptr);
+    ui_->exportHandout->setEnabled(CurrentRun() != nullptr);
     UpdateReadOut();
     ui_->Image1->Changed();
 }
 
 void TForm2::ShowPreview(TRun run) {
-    ViewLayers& layers = ui_->layers;
-    const PlotSettings settings{run.tag, run.logscale, run.effectOn};
-    layers.previewDrawing.Clear();
-    DrawPlotAxes(layers.previewDrawing, run.protocol, settings);
-    auto table = std::make_unique<TResultTable>();
-    for (int r = 0; r < kTableRows && r < static_cast<int>(run.rows.size()); ++r) {
-        (*table)[r] = {r / 10.0, run.rows[r][0], run.rows[r][1], run.rows[r][2]};
-    }
-    DrawPlotCurves(layers.previewDrawing, *table, settings);
-    layers.preview = std::move(run);
+    ui_->view.ShowPreview(std::move(run));
     if (ActualSize()) {
         FitToWindowClick();  // a preview is drawn in the fitted view only
     }
@@ -378,13 +358,12 @@ void TForm2::ShowPreview(TRun run) {
 }
 
 void TForm2::EndPreview() {
-    ui_->layers.preview.reset();
-    ui_->layers.previewDrawing.Clear();
+    ui_->view.EndPreview();
     PictureChanged();
 }
 
 const TRun* TForm2::PreviewRun() const {
-    return ui_->layers.preview ? &*ui_->layers.preview : nullptr;
+    return ui_->view.Preview();
 }
 
 void TForm2::TakeDosing(const RunDosing& dosing) {
@@ -392,15 +371,15 @@ void TForm2::TakeDosing(const RunDosing& dosing) {
 }
 
 const TRun* TForm2::CurrentRun() const {
-    return ui_->layers.current ? &*ui_->layers.current : nullptr;
+    return ui_->view.Current();
 }
 
 const std::vector<HeldRun>& TForm2::HeldRuns() const {
-    return ui_->layers.held;
+    return ui_->view.Held();
 }
 
 int TForm2::Cursor() const {
-    return ui_->layers.cursor;
+    return ui_->view.Cursor();
 }
 
 QString TForm2::ReadOut() const {
@@ -408,83 +387,46 @@ QString TForm2::ReadOut() const {
 }
 
 void TForm2::MoveCursor(int minute) {
-    if (minute == ui_->layers.cursor) {
-        return;
+    if (ui_->view.PlaceCursor(minute)) {
+        CursorMoved();
     }
-    ui_->layers.cursor = minute;
+}
+
+void TForm2::CursorMoved() {
     UpdateReadOut();
     ui_->Image1->update();  // the plot is kept; only the cursor is drawn again
 }
 
 void TForm2::UpdateReadOut() {
-    const ViewLayers& layers = ui_->layers;
-    if (!layers.RunPlot()) {
-        ui_->readOut->clear();
-        return;
-    }
-    if (layers.cursor < 0) {
-        ui_->readOut->setText(
-            "Point at the plot, or Tab to it and press Left or Right, to read its values.");
-        return;
-    }
-    QString text = QStringLiteral("Minute %1").arg(layers.cursor);
-    text += (layers.preview ? "\nPreview: " : "\nCurrent: ") +
-            QString::fromStdString(ReadOutLine(*layers.Shown(), layers.cursor));
-    for (const HeldRun& h : layers.held) {
-        text += QStringLiteral("\n%1: ").arg(QChar(h.label)) +
-                QString::fromStdString(ReadOutLine(h.run, layers.cursor));
-    }
+    const QString text = QString::fromStdString(ui_->view.ReadOut());
     ui_->readOut->setText(text);
-    ui_->readOut->setAccessibleDescription(text);
+    if (ui_->view.RunPlot() && ui_->view.Cursor() >= 0) {
+        ui_->readOut->setAccessibleDescription(text);
+    }
 }
 
 void TForm2::Hold(TRun run) {
-    std::vector<HeldRun>& held = ui_->layers.held;
-    char label = 'A';
-    if (held.size() < 3) {
-        for (const char candidate : {'A', 'B', 'C'}) {
-            if (std::none_of(held.begin(), held.end(),
-                             [&](const HeldRun& h) { return h.label == candidate; })) {
-                label = candidate;
-                break;
-            }
-        }
-        held.push_back({label, std::move(run)});
-    } else {
-        // A fourth hold takes the place, and the label, of the oldest.
-        const auto oldest = std::min_element(ui_->heldWhen.begin(), ui_->heldWhen.end());
-        label = static_cast<char>('A' + (oldest - ui_->heldWhen.begin()));
-        for (HeldRun& h : held) {
-            if (h.label == label) {
-                h.run = std::move(run);
-                break;
-            }
-        }
-    }
-    ui_->heldWhen[label - 'A'] = ++ui_->holds;
-    std::sort(held.begin(), held.end(),
-              [](const HeldRun& a, const HeldRun& b) { return a.label < b.label; });
+    ui_->view.Hold(std::move(run));
     PictureChanged();
 }
 
 void TForm2::HoldClick() {
-    if (ui_->layers.current) {
-        Hold(*ui_->layers.current);
+    if (const TRun* current = CurrentRun()) {
+        Hold(*current);
     }
 }
 
 void TForm2::ClearHeldClick() {
-    ui_->layers.held.clear();
-    ui_->heldWhen = {};
+    ui_->view.ClearHeld();
     PictureChanged();
 }
 
 void TForm2::CompareClick() {
-    if (!ui_->layers.current) {
+    const TRun* current = CurrentRun();
+    if (current == nullptr) {
         return;
     }
-    std::vector<TRun> runs =
-        RunOnSets(*ui_->layers.current, {kDefaultHull, kAlternateHull, kMarathe});
+    std::vector<TRun> runs = RunOnSets(*current, {kDefaultHull, kAlternateHull, kMarathe});
     ClearHeldClick();
     for (TRun& run : runs) {
         Hold(std::move(run));
@@ -492,51 +434,25 @@ void TForm2::CompareClick() {
 }
 
 void TForm2::DosesClick() {
-    ui_->layers.strip = ui_->doses->isChecked();
+    ui_->view.SetStrip(ui_->doses->isChecked());
     PictureChanged();
 }
 
 void TForm2::SafeColoursClick() {
-    ui_->layers.safeColours = ui_->safeColours->isChecked();
+    ui_->view.SetSafeColours(ui_->safeColours->isChecked());
     PictureChanged();
 }
 
 void TForm2::DescribePlot() {
-    QString description;
-    if (plotOnView.protocol == kTestPlot) {
-        description = "Plot of e^x ( green ) and e^(-x)( red )";
-    } else {
-        description = "Plot of Atracurium concentration ( mg / l ) versus time ( min )";
-        for (const char* line : {DataSetLine(plotOnView.Tag), ProtocolLine(plotOnView.protocol)}) {
-            if (line != nullptr) {
-                description += QStringLiteral(". ") + line;
-            }
-        }
-    }
-    ui_->Image1->setAccessibleName(description);
+    ui_->Image1->setAccessibleName(QString::fromStdString(PlotDescription(plotOnView)));
 }
 
 QString TForm2::DocumentName() const {
-    if (plotOnView.protocol == kTestPlot) {
-        return "Tenavex - test plot";
-    }
-    QString name = "Tenavex";
-    for (const char* part : {DataSetName(plotOnView.Tag), ProtocolLine(plotOnView.protocol)}) {
-        if (part != nullptr) {
-            name += QStringLiteral(" - ") + part;
-        }
-    }
-    return name;
+    return QString::fromStdString(::DocumentName(plotOnView));
 }
 
 std::string TForm2::PdfName() const {
-    if (plotOnView.protocol == kTestPlot) {
-        return "test-plot.pdf";
-    }
-    const char* set = DataSetWord(plotOnView.Tag);
-    const char* protocol = ProtocolWord(plotOnView.protocol);
-    return std::string(set != nullptr ? set : "plot") + "-" +
-           (protocol != nullptr ? protocol : "plot") + ".pdf";
+    return ::PdfName(plotOnView);
 }
 
 const plot::Recording& TForm2::Drawing() const {
@@ -567,7 +483,7 @@ void TForm2::Print1Click() {
     if (PrintDlg1 != nullptr) {
         // OK prints the plot on view then: a run may replace it while the dialog is open.
         PrintDlg1->Open([this] {
-            return PrintJob{ui_->drawing, DocumentName(), ui_->layers.safeColours};
+            return PrintJob{ui_->drawing, DocumentName(), ui_->view.SafeColours()};
         });
     }
 }
@@ -601,17 +517,18 @@ void TForm2::ExportPdf1Click() {
 }
 
 std::string TForm2::CsvText() const {
-    return ui_->layers.current ? RunCsvText(*ui_->layers.current) : std::string();
+    const TRun* current = CurrentRun();
+    return current != nullptr ? RunCsvText(*current) : std::string();
 }
 
 QByteArray TForm2::HandoutBytes() const {
     HandoutContent content;
     content.title = DocumentName();
-    ViewLayers layers = ui_->layers;
-    layers.preview.reset();  // a handout is of the run handed over
-    DrawView(content.view, ui_->drawing, layers);
-    content.viewHeight = layers.Height();
-    content.safeColours = layers.safeColours;
+    DisplayView handedOver = ui_->view;
+    handedOver.EndPreview();  // a handout is of the run handed over
+    handedOver.Draw(content.view, ui_->drawing);
+    content.viewHeight = handedOver.Height();
+    content.safeColours = handedOver.SafeColours();
     content.run = CurrentRun();
     content.runs = LabelledRuns();
     content.date = QDate::currentDate().toString(Qt::ISODate);
@@ -629,15 +546,15 @@ void TForm2::WriteHandout(const std::string& name) const {
 }
 
 QByteArray TForm2::PlotPdfBytes() const {
-    return PlotPdf(ui_->drawing, DocumentName(), ui_->layers.safeColours);
+    return PlotPdf(ui_->drawing, DocumentName(), ui_->view.SafeColours());
 }
 
 void TForm2::WritePlotPdf(const std::string& name) const {
-    SavePlotPdf(ui_->drawing, DocumentName(), name, ui_->layers.safeColours);
+    SavePlotPdf(ui_->drawing, DocumentName(), name, ui_->view.SafeColours());
 }
 
 void TForm2::ExportCsv1Click() {
-    if (!ui_->layers.current) {
+    if (CurrentRun() == nullptr) {
         return;
     }
     const std::string name = ExportName("CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
@@ -648,7 +565,7 @@ void TForm2::ExportCsv1Click() {
 }
 
 void TForm2::ExportHandout1Click() {
-    if (!ui_->layers.current) {
+    if (CurrentRun() == nullptr) {
         return;
     }
     const std::string name = ExportName("PDF files (*.pdf)|*.pdf|All files|*.*",

@@ -115,6 +115,7 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void PictureChanged();
     void DescribePlot();  // the plot's accessible name
     void UpdateReadOut();
+    void CursorMoved();  // the read-out and the cursor drawn again, the plot kept
 
     struct Controls;
     std::unique_ptr<Controls> ui_;

@@ -4,30 +4,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "display/SafeColours.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/VectorCanvas.h"
 
-void DrawView(plot::Canvas& canvas, const plot::Recording& drawing, const ViewLayers& layers) {
-    (layers.preview ? layers.previewDrawing : drawing).Replay(canvas);
-    if (layers.RunPlot()) {
-        DrawHeldRuns(canvas, layers.held, layers.onView);
-        if (layers.StripShown()) {
-            DrawDosingStrip(canvas, layers.Shown(), layers.held, StripTop());
-        }
-        DrawHeldLegend(canvas, layers.held, HeldLegendTop(layers.StripShown()));
-    }
-    if (layers.preview) {
-        canvas.SetFontColour(plot::kRed);
-        canvas.TextOut(300, 384, "Preview - press Run");  // under the legend, clear of the rest
-    }
-}
-
-TImage::TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const ViewLayers& layers,
+TImage::TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const DisplayView& view,
                QWidget* parent)
-    : QWidget(parent), canvas_(canvas), drawing_(drawing), layers_(layers) {
+    : QWidget(parent), canvas_(canvas), drawing_(drawing), view_(view) {
     setObjectName("Image1");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);  // by Tab and by a click
@@ -53,7 +38,7 @@ void TImage::Changed() {
 }
 
 QRectF TImage::ViewRect() const {
-    const double height = layers_.Height();
+    const double height = view_.Height();
     const double scale = std::min(width() / double(plot::kWidth), this->height() / height);
     const QSizeF size(plot::kWidth * scale, height * scale);
     return QRectF(QPointF((width() - size.width()) / 2, (this->height() - size.height()) / 2),
@@ -78,16 +63,16 @@ void TImage::paintEvent(QPaintEvent*) {
         QPainter layers(&cache_);
         // Around the plot the window's own colour; the plot itself is white, like paper.
         layers.fillRect(rect(), palette().window());
-        VectorCanvas vectors(layers, ViewRect(), layers_.Height());
+        VectorCanvas vectors(layers, ViewRect(), view_.Height());
         vectors.Clear();
         plot::SafeColourCanvas safe(vectors);
-        plot::Canvas& canvas = layers_.safeColours ? static_cast<plot::Canvas&>(safe) : vectors;
-        DrawView(canvas, drawing_, layers_);
+        plot::Canvas& canvas = view_.SafeColours() ? static_cast<plot::Canvas&>(safe) : vectors;
+        view_.Draw(canvas, drawing_);
     }
     painter.drawPixmap(0, 0, cache_);
-    if (layers_.RunPlot() && layers_.cursor >= 0) {
-        VectorCanvas canvas(painter, ViewRect(), layers_.Height());
-        DrawCursor(canvas, layers_.cursor, layers_.StripShown());
+    if (view_.RunPlot() && view_.Cursor() >= 0) {
+        VectorCanvas canvas(painter, ViewRect(), view_.Height());
+        view_.DrawCursorOn(canvas);
     }
 }
 
@@ -97,8 +82,8 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const double x = (event->position().x() - view.left()) * plot::kWidth / view.width();
-    if (x >= 35 && x <= 445) {
-        cursorTo(std::clamp(static_cast<int>(std::lround((x - 40) * 0.3)), 0, 120));
+    if (const std::optional<int> minute = DisplayView::MinuteAtX(x)) {
+        cursorTo(*minute);
     }
 }
 

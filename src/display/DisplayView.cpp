@@ -1,0 +1,176 @@
+#include "display/DisplayView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "integrate/Integrate.h"
+#include "model/DataSets.h"
+#include "protocols/ResultSet.h"
+
+void DisplayView::NewPlot() {
+    current_.reset();
+    EndPreview();
+}
+
+void DisplayView::SetCurrent(TRun run, const PlotSettings& settings) {
+    current_ = std::move(run);
+    onView_ = settings;
+}
+
+void DisplayView::ClearCurrent() {
+    current_.reset();
+}
+
+char DisplayView::Hold(TRun run) {
+    char label = 'A';
+    if (held_.size() < 3) {
+        for (const char candidate : {'A', 'B', 'C'}) {
+            if (std::none_of(held_.begin(), held_.end(),
+                             [&](const HeldRun& h) { return h.label == candidate; })) {
+                label = candidate;
+                break;
+            }
+        }
+        held_.push_back({label, std::move(run)});
+    } else {
+        // A fourth hold takes the place, and the label, of the oldest.
+        const int* oldest = std::min_element(std::begin(heldWhen_), std::end(heldWhen_));
+        label = static_cast<char>('A' + (oldest - std::begin(heldWhen_)));
+        for (HeldRun& h : held_) {
+            if (h.label == label) {
+                h.run = std::move(run);
+                break;
+            }
+        }
+    }
+    heldWhen_[label - 'A'] = ++holds_;
+    std::sort(held_.begin(), held_.end(),
+              [](const HeldRun& a, const HeldRun& b) { return a.label < b.label; });
+    return label;
+}
+
+void DisplayView::ClearHeld() {
+    held_.clear();
+    std::fill(std::begin(heldWhen_), std::end(heldWhen_), 0);
+}
+
+std::vector<LabelledRun> DisplayView::LabelledRuns() const {
+    std::vector<LabelledRun> runs;
+    if (const TRun* current = Current()) {
+        runs.push_back({"current", *current});
+    }
+    for (const HeldRun& h : held_) {
+        runs.push_back({std::string(1, h.label), h.run});
+    }
+    return runs;
+}
+
+void DisplayView::ShowPreview(TRun run) {
+    const PlotSettings settings{run.tag, run.logscale, run.effectOn};
+    previewDrawing_.Clear();
+    DrawPlotAxes(previewDrawing_, run.protocol, settings);
+    auto table = std::make_unique<TResultTable>();
+    for (int r = 0; r < kTableRows && r < static_cast<int>(run.rows.size()); ++r) {
+        (*table)[r] = {r / 10.0, run.rows[r][0], run.rows[r][1], run.rows[r][2]};
+    }
+    DrawPlotCurves(previewDrawing_, *table, settings);
+    preview_ = std::move(run);
+}
+
+void DisplayView::EndPreview() {
+    preview_.reset();
+    previewDrawing_.Clear();
+}
+
+void DisplayView::Draw(plot::Canvas& canvas, const plot::Recording& drawing) const {
+    (preview_ ? previewDrawing_ : drawing).Replay(canvas);
+    if (RunPlot()) {
+        DrawHeldRuns(canvas, held_, onView_);
+        if (StripShown()) {
+            DrawDosingStrip(canvas, Shown(), held_, StripTop());
+        }
+        DrawHeldLegend(canvas, held_, HeldLegendTop(StripShown()));
+    }
+    if (preview_) {
+        canvas.SetFontColour(plot::kRed);
+        canvas.TextOut(300, 384, "Preview - press Run");  // under the legend, clear of the rest
+    }
+}
+
+void DisplayView::DrawCursorOn(plot::Canvas& canvas) const {
+    if (RunPlot() && cursor_ >= 0) {
+        DrawCursor(canvas, cursor_, StripShown());
+    }
+}
+
+bool DisplayView::PlaceCursor(int minute) {
+    minute = minute < 0 ? -1 : std::min(minute, 120);
+    if (minute == cursor_) {
+        return false;
+    }
+    cursor_ = minute;
+    return true;
+}
+
+bool DisplayView::StepCursor(int minutes) {
+    return PlaceCursor(std::clamp(std::max(cursor_, 0) + minutes, 0, 120));
+}
+
+std::optional<int> DisplayView::MinuteAtX(double x) {
+    if (x >= 35 && x <= 445) {
+        return std::clamp(static_cast<int>(std::lround((x - 40) * 0.3)), 0, 120);
+    }
+    return std::nullopt;
+}
+
+std::string DisplayView::ReadOut() const {
+    if (!RunPlot()) {
+        return "";
+    }
+    if (cursor_ < 0) {
+        return "Point at the plot, or Tab to it and press Left or Right, to read its values.";
+    }
+    std::string text = "Minute " + std::to_string(cursor_);
+    text += (preview_ ? "\nPreview: " : "\nCurrent: ") + ReadOutLine(*Shown(), cursor_);
+    for (const HeldRun& h : held_) {
+        text += "\n" + std::string(1, h.label) + ": " + ReadOutLine(h.run, cursor_);
+    }
+    return text;
+}
+
+std::string DocumentName(const TPlotOnView& plot) {
+    if (plot.protocol == kTestPlot) {
+        return "Tenavex - test plot";
+    }
+    std::string name = "Tenavex";
+    for (const char* part : {DataSetName(plot.Tag), ProtocolLine(plot.protocol)}) {
+        if (part != nullptr) {
+            name += std::string(" - ") + part;
+        }
+    }
+    return name;
+}
+
+std::string PdfName(const TPlotOnView& plot) {
+    if (plot.protocol == kTestPlot) {
+        return "test-plot.pdf";
+    }
+    const char* set = DataSetWord(plot.Tag);
+    const char* protocol = ProtocolWord(plot.protocol);
+    return std::string(set != nullptr ? set : "plot") + "-" +
+           (protocol != nullptr ? protocol : "plot") + ".pdf";
+}
+
+std::string PlotDescription(const TPlotOnView& plot) {
+    if (plot.protocol == kTestPlot) {
+        return "Plot of e^x ( green ) and e^(-x)( red )";
+    }
+    std::string description = "Plot of Atracurium concentration ( mg / l ) versus time ( min )";
+    for (const char* line : {DataSetLine(plot.Tag), ProtocolLine(plot.protocol)}) {
+        if (line != nullptr) {
+            description += std::string(". ") + line;
+        }
+    }
+    return description;
+}

@@ -1,0 +1,95 @@
+// What the Display window shows of its plot, without the window: the run on view, the runs
+// held beside it (A, B, C), the preview, the layers drawn over and under the picture, the
+// cursor and its read-out, and the texts that name the plot on view.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/Canvas.h"
+#include "display/Endpoints.h"
+#include "display/Layers.h"
+#include "display/Plot.h"
+#include "display/PlotOnView.h"
+#include "protocols/Run.h"
+
+class DisplayView {
+  public:
+    // A new plot: no run on view (the test plot has none) and no preview. The held runs, the
+    // layers chosen and the cursor stay.
+    void NewPlot();
+    // The run on view and what its plot was drawn with.
+    void SetCurrent(TRun run, const PlotSettings& settings);
+    void ClearCurrent();
+    const TRun* Current() const { return current_ ? &*current_ : nullptr; }
+    const PlotSettings& OnView() const { return onView_; }
+
+    // Holds a run as A, B or C: the first free label, or the place and label of the run held
+    // longest ago. Returns the label.
+    char Hold(TRun run);
+    void ClearHeld();
+    // In label order.
+    const std::vector<HeldRun>& Held() const { return held_; }
+    // The run on view as "current" and the held runs by their labels.
+    std::vector<LabelledRun> LabelledRuns() const;
+
+    // A run shown in place of the run on view without being handed over, with its own plot;
+    // it lasts until EndPreview or the next NewPlot.
+    void ShowPreview(TRun run);
+    void EndPreview();
+    const TRun* Preview() const { return preview_ ? &*preview_ : nullptr; }
+    // The preview, or else the run on view.
+    const TRun* Shown() const { return preview_ ? &*preview_ : Current(); }
+    bool RunPlot() const { return Shown() != nullptr; }
+
+    // The strip of doses and rates under the plot (shown by default), and the colour-blind-
+    // safe lines of the view, the printout and the PDF.
+    void SetStrip(bool shown) { strip_ = shown; }
+    bool StripShown() const { return strip_ && RunPlot(); }
+    void SetSafeColours(bool safe) { safeColours_ = safe; }
+    bool SafeColours() const { return safeColours_; }
+    // How many held runs are drawn: none over the test plot.
+    std::size_t HeldShown() const { return RunPlot() ? held_.size() : 0; }
+    // The height of the fitted view in the picture's coordinates.
+    double Height() const { return ViewHeight(StripShown(), HeldShown()); }
+
+    // The fitted view without the cursor: the plot drawn by the given calls (or the preview's
+    // own plot) and its layers.
+    void Draw(plot::Canvas& canvas, const plot::Recording& drawing) const;
+    // The cursor, when placed over a run's plot.
+    void DrawCursorOn(plot::Canvas& canvas) const;
+
+    // The cursor's minute, -1 when not placed. Placing it at a negative minute takes it away;
+    // past minute 120 it stops at 120. A step moves it from where it is (from minute 0 when
+    // not placed), within 0 to 120. Both tell whether it moved.
+    int Cursor() const { return cursor_; }
+    bool PlaceCursor(int minute);
+    bool StepCursor(int minutes);
+    // The minute under an x of the picture, within 5 pixels of the time axis' ends.
+    static std::optional<int> MinuteAtX(double x);
+    // The read-out of the minute at the cursor for the run shown and each held run, one per
+    // line; a hint before the cursor is placed, nothing over the test plot.
+    std::string ReadOut() const;
+
+  private:
+    std::optional<TRun> current_;
+    PlotSettings onView_;
+    std::vector<HeldRun> held_;
+    int holds_ = 0;  // how many runs were held, to find the oldest
+    int heldWhen_[3] = {};
+    std::optional<TRun> preview_;
+    plot::Recording previewDrawing_;
+    bool strip_ = true;
+    bool safeColours_ = false;
+    int cursor_ = -1;
+};
+
+// The texts that name a plot on view. The print job's and PDF's title: "Tenavex - <set> -
+// <protocol line>", or "Tenavex - test plot".
+std::string DocumentName(const TPlotOnView& plot);
+// The name Export PDF proposes: "<set>-<protocol>.pdf" in the command line's words.
+std::string PdfName(const TPlotOnView& plot);
+// What the plot shows, for a screen reader.
+std::string PlotDescription(const TPlotOnView& plot);

@@ -1,0 +1,372 @@
+// The Display window's view without the window: held runs drawn in the plot's colours and
+// their own patterns, over the plot and in the strip, the response of a set with an effect
+// site read from it, the read-out at the cursor's minute, the labels of the held runs, the
+// preview's life and the names of the plot on view.
+#include "display/DisplayView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
+#include "protocols/ResultSet.h"
+#include "support/TestSupport.h"
+
+using namespace plot;
+
+namespace {
+
+// Keeps the polylines and texts drawn.
+class Calls : public Canvas {
+  public:
+    using Canvas::DrawLine;
+    void DrawLine(const Point&, const Point&, Colour, int) override {}
+    void SetFontColour(Colour) override {}
+    void TextOut(int, int, std::string_view text) override { texts.emplace_back(text); }
+    void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
+                      LinePattern pattern) override {
+        lines.push_back({points, colour, width, pattern});
+    }
+    struct Line {
+        std::vector<Point> points;
+        Colour colour;
+        int width;
+        LinePattern pattern;
+    };
+    std::vector<Line> lines;
+    std::vector<std::string> texts;
+
+    bool Has(const std::string& text) const {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+// A run made by hand, so that its figures can be checked by hand: at every row the given
+// plasma, deep and effect-site concentrations, a bolus at minute 0 and one rate from then on.
+TRun SteadyRun(int32_t tag, bool effectOn, double plasma, double deep, double effect,
+               double rateMgPerKgPerHour) {
+    TRun run;
+    run.protocol = kCustomProtocol;
+    run.tag = tag;
+    run.effectOn = effectOn;
+    run.dosing.changes = {{0, 0.3 * 70, rateMgPerKgPerHour * 70}};
+    run.rows.assign(kTableRows, {plasma, deep, effect});
+    return run;
+}
+
+// A run whose plasma concentration at every row is its minute (row / 10) in mg/l and whose
+// deep concentration is a tenth of it.
+TRun MinuteRun() {
+    TRun run = SteadyRun(kDefaultHull, false, 0, 0, 0, 0);
+    for (int r = 0; r < kTableRows; ++r) {
+        run.rows[r] = {r / 10.0, r / 100.0, 0};
+    }
+    return run;
+}
+
+class DisplayViewTest : public ProgramStateTest {
+  protected:
+    // The run of the last table handed over, as the Display window makes it.
+    TRun Handed() {
+        const auto& h = display.handed.back();
+        return MakeRun(h.protocol, *h.table, dataset, effect_on != 0, false,
+                       display.dosings.back());
+    }
+    TRun SingleDose(int32_t set) {
+        LoadDataSet(set);
+        RunPreset(kSingleDosePreset);
+        return Handed();
+    }
+
+    // The view drawn with nothing of the picture's own, so that only its layers are drawn.
+    Calls Drawn() const {
+        Calls calls;
+        view.Draw(calls, Recording());
+        return calls;
+    }
+
+    DisplayView view;
+};
+
+// The held curves of one label, in the order drawn.
+std::vector<Calls::Line> HeldCurves(const Calls& calls, char label) {
+    std::vector<Calls::Line> curves;
+    for (const Calls::Line& line : calls.lines) {
+        if (line.points.size() == 401 && line.pattern == PatternOf(label)) {
+            curves.push_back(line);
+        }
+    }
+    return curves;
+}
+
+const Calls::Line* CurveIn(const std::vector<Calls::Line>& curves, Colour colour) {
+    for (const Calls::Line& line : curves) {
+        if (line.colour == colour) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(DisplayViewTest, HeldRunsDrawPlasmaBlueAndDeepGreenAtTheirConcentrations) {
+    // 0.6 mg/kg for 70 kg is 42 mg: in the central volume of 2.8 l (Hull) 15 mg/l at minute 0,
+    // in 4.62 l (Marathe) 9.09 mg/l; nothing yet in the deep compartment. The plot draws
+    // c mg/l at y = 220 - 10 c.
+    const struct {
+        int32_t set;
+        double plasmaAtZero;
+    } cases[] = {{kDefaultHull, 42 / 2.8}, {kMarathe, 42 / 4.62}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        view.ClearHeld();
+        const TRun run = SingleDose(c.set);
+        view.SetCurrent(run, {c.set, false, run.effectOn});
+        EXPECT_EQ(view.Hold(run), 'A');
+        const std::vector<Calls::Line> curves = HeldCurves(Drawn(), 'A');
+        const Calls::Line* plasma = CurveIn(curves, kBlue);
+        const Calls::Line* deep = CurveIn(curves, kGreen);
+        ASSERT_NE(plasma, nullptr);
+        ASSERT_NE(deep, nullptr);
+        EXPECT_NEAR(plasma->points.front().fineY, 220 - 10 * c.plasmaAtZero, 1e-9);
+        EXPECT_NEAR(deep->points.front().fineY, 220, 1e-9);
+        EXPECT_EQ(CurveIn(curves, kMaroon) != nullptr, c.set == kMarathe);
+    }
+}
+
+TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
+    // Marathe's response is 100 (1 + e^-3.86) / (1 + e^(5.25 c - 3.86)): at the effect site's
+    // 1 mg/l 20.36 %, where the deep compartment's 0.5 mg/l would give 79.1 %.
+    view.SetCurrent(SteadyRun(kMarathe, true, 2, 0.5, 1, 0), {kMarathe, false, true});
+    view.Hold(SteadyRun(kMarathe, true, 2, 0.5, 1, 0));
+    const Calls::Line* response = CurveIn(HeldCurves(Drawn(), 'A'), kMagenta);
+    ASSERT_NE(response, nullptr);
+    // The response's scale: 100 % at 150 pixels above y = 220.
+    EXPECT_NEAR((220 - response->points[200].fineY) / 1.5, 20.36, 0.01);
+    view.PlaceCursor(60);
+    EXPECT_NE(view.ReadOut().find("\nA: plasma 2, deep 0.5, effect 1 mg/l; TOF 20.4 %;"),
+              std::string::npos)
+        << view.ReadOut();
+
+    // A set without an effect site reads it from the deep compartment: the Hull curve's
+    // 100 (1 + e^-4.43) / (1 + e^(5.83 c - 4.43)) is 82.96 % at 0.5 mg/l.
+    view.ClearHeld();
+    view.Hold(SteadyRun(kDefaultHull, false, 2, 0.5, 0, 0));
+    const Calls::Line* hull = CurveIn(HeldCurves(Drawn(), 'A'), kMagenta);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_NEAR((220 - hull->points[200].fineY) / 1.5, 82.96, 0.01);
+}
+
+TEST_F(DisplayViewTest, EachHeldRunsStripIsDrawnInItsOwnPattern) {
+    // Three held runs of three rates, the run on view with a fourth: each rate line in the
+    // strip carries the pattern of its run's label at that run's rate.
+    view.SetCurrent(SteadyRun(kDefaultHull, false, 1, 1, 0, 0.1), {kDefaultHull, false, false});
+    const double rates[] = {0.2, 0.4, 0.8};
+    for (double rate : rates) {
+        view.Hold(SteadyRun(kDefaultHull, false, 1, 1, 0, rate));
+    }
+    const Calls calls = Drawn();
+    struct Expected {
+        LinePattern pattern;
+        double rate;
+    };
+    const Expected expected[] = {{LinePattern::Solid, 0.1},
+                                 {PatternOf('A'), 0.2},
+                                 {PatternOf('B'), 0.4},
+                                 {PatternOf('C'), 0.8}};
+    std::vector<Calls::Line> steps;
+    for (const Calls::Line& line : calls.lines) {
+        const bool inStrip = std::all_of(line.points.begin(), line.points.end(),
+                                         [](const Point& p) { return p.fineY > StripTop(); });
+        if (inStrip && line.points.size() == 4) {  // from 0 to the change at 0, on to 120
+            steps.push_back(line);
+        }
+    }
+    ASSERT_EQ(steps.size(), std::size(expected));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].pattern, expected[i].pattern);
+        // The scale runs to 1 mg/kg/h over 52 pixels above the zero rate.
+        const double zero = steps[i].points.front().fineY;
+        EXPECT_NEAR((zero - steps[i].points.back().fineY) / 52, expected[i].rate, 1e-9);
+    }
+    EXPECT_EQ(PatternOf('A'), LinePattern::Dash);
+    EXPECT_EQ(PatternOf('B'), LinePattern::Dot);
+    EXPECT_EQ(PatternOf('C'), LinePattern::DashDot);
+}
+
+TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
+    // Minute 0 of a single dose on Hull: 15 mg/l in plasma, none elsewhere, a full response.
+    const TRun single = SingleDose(kDefaultHull);
+    view.SetCurrent(single, {kDefaultHull, false, false});
+    EXPECT_EQ(view.ReadOut(),
+              "Point at the plot, or Tab to it and press Left or Right, to read its values.");
+    view.Hold(MinuteRun());
+    EXPECT_TRUE(view.PlaceCursor(0));
+    EXPECT_EQ(view.ReadOut(),
+              "Minute 0\n"
+              "Current: plasma 15, deep 0 mg/l; TOF 100 %; rate 0 mg/kg/h\n"
+              "A: plasma 0, deep 0 mg/l; TOF 100 %; rate 0 mg/kg/h");
+
+    // The held run's plasma is its minute: the read-out follows the cursor, which stays
+    // within the plot's 120 minutes and goes away at a negative minute.
+    const struct {
+        int place;
+        int step;
+        int cursor;
+    } cases[] = {{37, 0, 37}, {200, 0, 120}, {120, 5, 120}, {10, -3, 7}, {0, -1, 0}, {-1, 4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        view.PlaceCursor(c.place);
+        if (c.step != 0) {
+            view.StepCursor(c.step);
+        }
+        EXPECT_EQ(view.Cursor(), c.cursor);
+        const std::string m = std::to_string(c.cursor);
+        EXPECT_NE(view.ReadOut().find("Minute " + m + "\n"), std::string::npos) << view.ReadOut();
+        EXPECT_NE(view.ReadOut().find("\nA: plasma " + m + ", deep " +
+                                      ShortNumber(c.cursor / 10.0, 3) + " mg/l"),
+                  std::string::npos)
+            << view.ReadOut();
+    }
+    EXPECT_TRUE(view.PlaceCursor(-5));
+    EXPECT_EQ(view.Cursor(), -1);
+    EXPECT_FALSE(view.PlaceCursor(-1));
+
+    // Minute m lies at x = 40 + m * 10 / 3; the mouse within 5 pixels of the axis' ends.
+    EXPECT_EQ(DisplayView::MinuteAtX(40 + 30 * 10 / 3.0), 30);
+    EXPECT_EQ(DisplayView::MinuteAtX(36), 0);
+    EXPECT_EQ(DisplayView::MinuteAtX(444), 120);
+    EXPECT_EQ(DisplayView::MinuteAtX(34), std::nullopt);
+    EXPECT_EQ(DisplayView::MinuteAtX(446), std::nullopt);
+}
+
+TEST_F(DisplayViewTest, AFourthHoldTakesThePlaceAndLabelOfTheOldest) {
+    const auto plasmaOf = [&](char label) {
+        for (const HeldRun& h : view.Held()) {
+            if (h.label == label) {
+                return h.run.rows[0][0];
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 1, 0, 0, 0)), 'A');
+    EXPECT_EQ(view.Hold(SteadyRun(kMarathe, true, 2, 0, 0, 0)), 'B');
+    EXPECT_EQ(view.Hold(SteadyRun(kAlternateHull, false, 3, 0, 0, 0)), 'C');
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 4, 0, 0, 0)), 'A');
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 5, 0, 0, 0)), 'B');
+    ASSERT_EQ(view.Held().size(), 3u);
+    EXPECT_EQ(plasmaOf('A'), 4);
+    EXPECT_EQ(plasmaOf('B'), 5);
+    EXPECT_EQ(plasmaOf('C'), 3);
+    EXPECT_EQ(view.Held()[1].run.tag, kDefaultHull);
+    // Now C is the oldest.
+    EXPECT_EQ(view.Hold(SteadyRun(kMarathe, true, 6, 0, 0, 0)), 'C');
+    EXPECT_EQ(plasmaOf('C'), 6);
+
+    // The endpoints list the run on view, then the held runs by label.
+    view.SetCurrent(SteadyRun(kDefaultHull, false, 7, 0, 0, 0), {kDefaultHull, false, false});
+    const std::vector<LabelledRun> runs = view.LabelledRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].label, "current");
+    EXPECT_EQ(runs[0].run.rows[0][0], 7);
+    EXPECT_EQ(runs[3].label, "C");
+
+    // Cleared, the labels start again at A, none of them older than another.
+    view.ClearHeld();
+    EXPECT_TRUE(view.Held().empty());
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 8, 0, 0, 0)), 'A');
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 9, 0, 0, 0)), 'B');
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 10, 0, 0, 0)), 'C');
+    EXPECT_EQ(view.Hold(SteadyRun(kDefaultHull, false, 11, 0, 0, 0)), 'A');
+}
+
+TEST_F(DisplayViewTest, APreviewTakesTheRunsPlaceUntilEndedOrANewPlot) {
+    const TRun onView = SingleDose(kDefaultHull);
+    const TRun preview = SingleDose(kMarathe);
+    view.SetCurrent(onView, {kDefaultHull, false, false});
+    view.Hold(onView);
+    view.PlaceCursor(0);
+    Recording picture;
+    picture.TextOut(1, 1, "the picture");
+    const auto drawn = [&] {
+        Calls calls;
+        view.Draw(calls, picture);
+        return calls;
+    };
+    EXPECT_TRUE(drawn().Has("the picture"));
+    EXPECT_FALSE(drawn().Has("Preview - press Run"));
+
+    view.ShowPreview(preview);
+    EXPECT_EQ(view.Shown()->tag, kMarathe);
+    EXPECT_EQ(view.Current()->tag, kDefaultHull);
+    const Calls withPreview = drawn();
+    EXPECT_FALSE(withPreview.Has("the picture"));
+    EXPECT_TRUE(withPreview.Has("Preview - press Run"));
+    EXPECT_TRUE(withPreview.Has("Data set : Marathe"));  // its own plot
+    EXPECT_EQ(view.ReadOut().rfind("Minute 0\nPreview: plasma 9.091, deep 0, effect 0 mg/l", 0), 0u)
+        << view.ReadOut();
+    // The strip names the preview's dosing.
+    EXPECT_TRUE(withPreview.Has("Doses (mg/kg), rate (mg/kg/h): Single dose, 0.6mg/kg."));
+
+    view.EndPreview();
+    EXPECT_EQ(view.Preview(), nullptr);
+    EXPECT_TRUE(drawn().Has("the picture"));
+    EXPECT_EQ(view.ReadOut().rfind("Minute 0\nCurrent: plasma 15,", 0), 0u) << view.ReadOut();
+
+    // A new plot ends the preview and has no run until one is set; the held runs stay but are
+    // drawn over a run's plot only.
+    view.ShowPreview(preview);
+    view.NewPlot();
+    EXPECT_EQ(view.Preview(), nullptr);
+    EXPECT_EQ(view.Current(), nullptr);
+    EXPECT_EQ(view.Held().size(), 1u);
+    EXPECT_EQ(view.HeldShown(), 0u);
+    EXPECT_FALSE(view.StripShown());
+    EXPECT_EQ(view.Height(), kHeight);
+    EXPECT_EQ(view.ReadOut(), "");
+    EXPECT_TRUE(HeldCurves(drawn(), 'A').empty());
+    view.SetCurrent(onView, {kDefaultHull, false, false});
+    EXPECT_EQ(view.Height(), kHeight + kStripHeight + 5 + kLegendLineHeight);
+    view.SetStrip(false);
+    EXPECT_EQ(view.Height(), kHeight + 5 + kLegendLineHeight);
+}
+
+TEST(PlotOnViewNames, NameTheSetAndProtocolOfThePlot) {
+    const struct {
+        TPlotOnView plot;
+        const char* document;
+        const char* pdf;
+        const char* description;
+    } cases[] = {
+        {{kSingleDose, kDefaultHull, ""},
+         "Tenavex - Default ( Hull ) - Single dose, 0.6mg/kg.",
+         "default-single.pdf",
+         "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : default ( "
+         "Hull ). Single dose, 0.6mg/kg."},
+        {{kBolus06Infusion, kMarathe, ""},
+         "Tenavex - Marathe - Dose 0.6mg/kg, infusion 0.6mg/kg.hour.",
+         "marathe-bolus0.6.pdf",
+         "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : Marathe. "
+         "Dose 0.6mg/kg, infusion 0.6mg/kg.hour."},
+        {{kConstantConcentration, kCustom, ""},
+         "Tenavex - Custom - Constant Concentration Model.",
+         "custom-constant.pdf",
+         "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : Custom. "
+         "Constant Concentration Model."},
+        {{kTestPlot, kAlternateHull, ""},
+         "Tenavex - test plot",
+         "test-plot.pdf",
+         "Plot of e^x ( green ) and e^(-x)( red )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        EXPECT_EQ(DocumentName(c.plot), c.document);
+        EXPECT_EQ(PdfName(c.plot), c.pdf);
+        EXPECT_EQ(PlotDescription(c.plot), c.description);
+    }
+}
+
+}  // namespace
