@@ -354,20 +354,20 @@ bool OutputPlaceUsable(const std::string& name, BatchPlatform& batch) {
 // staged beside their targets, the devices and FIFOs (which take the bytes as they come) and
 // standard output written, and the staged files put in place only when all of that
 // succeeded, so that a batch that fails replaces no file.
-int RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out) {
+bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out) {
     for (const auto& [output, name] : request.outputs) {
         if (name != kStandardOutput && !OutputPlaceUsable(name, batch)) {
-            return kExitFailure;
+            return false;
         }
     }
     TProtocolSchedule schedule{};
     if (!ReadSchedule(request.scheduleFile, schedule, batch)) {
-        return kExitFailure;
+        return false;
     }
     if (!MakeRun(
             {request.set, request.setFile, request.protocol, request.target, schedule, request.log},
             batch)) {
-        return kExitFailure;
+        return false;
     }
     StopIfInterrupted();
     const auto& outputs = request.outputs;
@@ -377,7 +377,7 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutp
                 bytes.push_back(OutputBytes(entry.first));
             }
         })) {
-        return kExitFailure;
+        return false;
     }
     std::vector<std::unique_ptr<SafeSave>> staged;
     const bool written = Guarded(batch, [&] {
@@ -403,7 +403,7 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutp
         }
     });
     if (!written) {
-        return kExitFailure;
+        return false;
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i].second != kStandardOutput) {
@@ -412,18 +412,18 @@ int RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutp
         const std::string reason = out(bytes[i]);
         if (!reason.empty()) {
             batch.ShowMessage("Cannot write standard output: " + reason);
-            return kExitFailure;
+            return false;
         }
     }
     StopIfInterrupted();
-    return Guarded(batch,
-                   [&] {
-                       for (const auto& file : staged) {
-                           file->Commit();
-                       }
-                   })
-               ? kExitOk
-               : kExitFailure;
+    if (batch.Failed()) {
+        return false;  // something was said on the way: nothing is put in place
+    }
+    return Guarded(batch, [&] {
+        for (const auto& file : staged) {
+            file->Commit();
+        }
+    });
 }
 
 // The name of a folder without the slashes that may end it ("handouts/" is "handouts").
@@ -617,18 +617,18 @@ class AllFolder {
 
 // Every protocol with its defaults on each built-in set, published whole once every run and
 // file succeeded.
-int RunAll(const BatchRequest& request, BatchPlatform& batch) {
+bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
     const std::string& shown = request.allDir;
     const std::string target = WithoutTrailingSlashes(request.allDir);
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
         batch.ShowMessage("Cannot write into " + shown + ": " + std::strerror(errno));
-        return kExitFailure;
+        return false;
     }
     if (exists && !S_ISDIR(info.st_mode)) {
         batch.ShowMessage("Cannot write into " + shown + ": it is not a folder");
-        return kExitFailure;
+        return false;
     }
     RemoveStaleStaging(ParentOf(target));
     if (exists) {
@@ -637,7 +637,7 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
     AllFolder folder(target, exists);
     if (const std::string error = folder.StagingError(); !error.empty()) {
         batch.ShowMessage("Cannot make the folder " + shown + ": " + error);
-        return kExitFailure;
+        return false;
     }
     TProtocolSchedule schedule{};
     ReadSchedule({}, schedule, batch);
@@ -653,7 +653,7 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
     for (uint8_t set : kSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
             if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch)) {
-                return kExitFailure;
+                return false;
             }
             StopIfInterrupted();
             const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
@@ -661,7 +661,7 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
                 const BatchOutput output = file.first;
                 const std::string name = label + file.second;
                 if (!Guarded(batch, [&] { folder.Add(name, OutputBytes(output)); })) {
-                    return kExitFailure;
+                    return false;
                 }
                 FileMade();
             }
@@ -674,10 +674,13 @@ int RunAll(const BatchRequest& request, BatchPlatform& batch) {
         table.push_back({labels[i], runs[i]});
     }
     if (!Guarded(batch, [&] { folder.Add("endpoints.tsv", EndpointsText(table)); })) {
-        return kExitFailure;
+        return false;
     }
     FileMade();
-    return Guarded(batch, [&] { folder.Publish(shown); }) ? kExitOk : kExitFailure;
+    if (batch.Failed()) {
+        return false;  // something was said on the way: nothing is put in place
+    }
+    return Guarded(batch, [&] { folder.Publish(shown); });
 }
 
 }  // namespace
@@ -692,17 +695,19 @@ int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform,
     err.flush();
     Installed installed(batchPlatform);
     const InterruptionNoted noted;
-    int status = kExitFailure;
+    bool completed = false;
     try {
-        status = request.allDir.empty() ? RunOne(request, batchPlatform, out)
-                                        : RunAll(request, batchPlatform);
+        completed = request.allDir.empty() ? RunOne(request, batchPlatform, out)
+                                           : RunAll(request, batchPlatform);
     } catch (const Interrupted& stopped) {
         return kExitSignalled + stopped.signal;
     }
     if (interruption != 0) {
         return kExitSignalled + interruption;  // it came once every file was in place
     }
-    return batchPlatform.Failed() ? kExitFailure : status;
+    // The one place the status is decided: a batch succeeds only when every step completed
+    // and nothing was said on the way.
+    return completed && !batchPlatform.Failed() ? kExitOk : kExitFailure;
 }
 
 int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ostream& out,

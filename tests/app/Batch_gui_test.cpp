@@ -221,10 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"default", "bolus0.6", false}, RunCase{"alternate", "custom", false},
                       RunCase{"marathe", "custom", true, true},
                       RunCase{"marathe", "constant", false}),
-    [](const ::testing::TestParamInfo<RunCase>& paramInfo) {
-        std::string name = std::string(paramInfo.param.set) + "_" + paramInfo.param.protocol +
-                           (paramInfo.param.log ? "_log" : "") +
-                           (paramInfo.param.changed ? "_changed" : "");
+    [](const ::testing::TestParamInfo<RunCase>& info) {
+        std::string name = std::string(info.param.set) + "_" + info.param.protocol +
+                           (info.param.log ? "_log" : "") + (info.param.changed ? "_changed" : "");
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });
@@ -1067,6 +1066,37 @@ TEST_F(BatchFiles, AnOutputThatNamesAnInputIsAUsageError) {
         EXPECT_EQ(finished.err.rfind(std::string("tenavex: ") + c.says + "\n", 0), 0u)
             << finished.err;
         EXPECT_TRUE(Tree(folder) == before) << c.says;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever is said during a batch fails it, also when every step went on to the end (a
+// message in a batch is a fault that no one is there to read), and nothing is put in place.
+TEST_F(BatchInProcess, AMessageOnTheWayFailsABatchThatCompletes) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--batch", "--protocol", "single", "--csv",
+                                   (TempDir() / "run.csv").string()},
+          std::vector<std::string>{"--batch", "--all", (TempDir() / "all").string()}}) {
+        const CommandLine line = ParseCommandLine(arguments);
+        ASSERT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        bool said = false;
+        SetFileMadeHook([&] {
+            if (!said) {
+                said = true;
+                platform().ShowMessage("something went wrong on the way");
+            }
+        });
+        const int status = RunBatch(line.batch, batchPlatform, out, err);
+        SetFileMadeHook({});
+        EXPECT_EQ(status, kExitFailure) << arguments[2];
+        EXPECT_NE(err.str().find("tenavex: something went wrong on the way\n"), std::string::npos);
+        EXPECT_TRUE(FilesIn(TempDir()).empty()) << arguments[2];
     }
 }
 
