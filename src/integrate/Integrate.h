@@ -28,12 +28,15 @@ constexpr uint8_t kBadResults = 1;        // Results < 1 or too many for the tab
 constexpr uint8_t kTooFewIntervals = 2;   // Intervals < Results
 constexpr uint8_t kBadEquationCount = 3;  // N outside 1..3
 constexpr uint8_t kNoRange = 4;           // tStart = tEnd
-constexpr uint8_t kHeapChanged = 5;       // not every saved state was released
+constexpr uint8_t kHeapChanged = 5;       // a call left memory unreleased; never set, as
+                                          // all an integrator takes is scoped to the call
 
 // Integrates N equations from tStart to tEnd (tEnd may lie below tStart) in Intervals equal
 // Runge-Kutta steps, starting from y0, whose element 0 is the time stamp of row 0. Row j of
 // the table receives the state after step ceil(j * Intervals / Results); row 0 is y0 and row
 // Results the final state. Element 0 of each row is y0[0] with h added once per step.
+// TwoCompartmentDerivs and EffectCompartmentDerivs (with their N) run with their equations
+// inline, any other routine through its pointer; both ways give the same bytes.
 void RungeKutta(int16_t N, double tStart, double tEnd, TStateVector y0, TDerivFunc deriv,
                 int16_t Results, int16_t Intervals, TResultTable& table, uint8_t& err);
 

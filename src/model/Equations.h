@@ -9,6 +9,26 @@
 #pragma once
 
 #include "integrate/Integrate.h"
+#include "model/ModelState.h"
+
+// The right-hand sides themselves, inline so that RungeKutta can run a model's stages without
+// a call through a pointer; the derivative routines below are these and nothing else. Each is
+// evaluated in extended precision, left to right as written, R before the terms.
+inline void TwoCompartmentRates(TStateVector& dydt, const TStateVector& y) {
+    const double R = inf_rate / (v1 * 60);
+    const long double C1 = y[1], C2 = y[2];
+    dydt[1] = static_cast<double>(-k10 * C1 - k12 * C1 + k21 * C2 * v2 / v1 + R);
+    dydt[2] = static_cast<double>(k12 * C1 * v1 / v2 - k21 * C2 - k20 * C2);
+}
+
+inline void EffectCompartmentRates(TStateVector& dydt, const TStateVector& y) {
+    const double R = inf_rate / (v1 * 60);
+    const long double C1 = y[1], C2 = y[2], Ce = y[3];
+    dydt[1] = static_cast<double>(-k10 * C1 - k12 * C1 + ke0 * Ce * v3 / v1 - k1e * C1 +
+                                  k21 * C2 * v2 / v1 + R);
+    dydt[2] = static_cast<double>(k12 * C1 * v1 / v2 - k21 * C2 - k20 * C2);
+    dydt[3] = static_cast<double>(k1e * C1 * v1 / v3 - ke0 * Ce);
+}
 
 // Two equations (N = 2); leaves dydt[0] and dydt[3] untouched.
 void TwoCompartmentDerivs(double x, TStateVector& dydt, const TStateVector& y, int16_t step);

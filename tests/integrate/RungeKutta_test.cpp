@@ -1,7 +1,17 @@
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ostream>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "integrate/Integrate.h"
+#include "model/DataSets.h"
+#include "model/Equations.h"
+#include "model/IniFile.h"
+#include "model/ModelState.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -157,6 +167,106 @@ TEST(RungeKutta, IntegratesBackwardsWithANegativeStep) {
     EXPECT_NEAR_REL(1.0, (*table)[10][2], 1e-10);
     EXPECT_NEAR(0.0, (*table)[10][0], 1e-12);
 }
+
+// The model's routines run inline; through any other pointer RungeKutta calls the routine.
+// These forward to them, so that the same equations take the other way.
+void TwoThroughPointer(double x, TStateVector& dydt, const TStateVector& y, int16_t step) {
+    TwoCompartmentDerivs(x, dydt, y, step);
+}
+void EffectThroughPointer(double x, TStateVector& dydt, const TStateVector& y, int16_t step) {
+    EffectCompartmentDerivs(x, dydt, y, step);
+}
+
+// A parameter set: a built-in one, or a Custom file of constants drawn from a seed, with an
+// effect site.
+struct ModelCase {
+    const char* name;
+    uint8_t set;
+    unsigned seed;
+};
+void PrintTo(const ModelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InlineModel : public ProgramStateTest, public ::testing::WithParamInterface<ModelCase> {
+  protected:
+    void LoadSet(const ModelCase& c) {
+        if (c.set != kCustom) {
+            LoadDataSet(c.set);
+            return;
+        }
+        std::mt19937 random(c.seed);
+        std::uniform_real_distribution<double> volume(0.5, 20), rate(0.001, 0.6);
+        std::string lines = "[constants]\r\n";
+        const auto add = [&](const char* key, double value) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s = %.15f\r\n", key, value);
+            lines += text;
+        };
+        add("v1", volume(random));
+        add("v2", volume(random));
+        add("v3", volume(random) / 1000);
+        for (const char* key : {"k10", "k12", "k21", "k20", "k1e", "ke0"}) {
+            add(key, rate(random));
+        }
+        script.ExpectOpenDialog({kIniFilter, "Open INI file", kIniDefaultName},
+                                {true, WriteFile("custom.ini", lines)});
+        LoadDataSet(kCustom);
+        ASSERT_EQ(1, effect_on);
+    }
+};
+
+// Both ways give the same table to the byte, rows left alone included, for every shape of
+// call the program makes (and a few it does not), with and without an infusion.
+TEST_P(InlineModel, SameBytesAsThroughThePointer) {
+    LoadSet(GetParam());
+    struct Routine {
+        int16_t N;
+        TDerivFunc model, forward;
+    };
+    std::vector<Routine> routines{{2, TwoCompartmentDerivs, TwoThroughPointer}};
+    if (effect_on == 1) {
+        routines.push_back({3, EffectCompartmentDerivs, EffectThroughPointer});
+    }
+    const struct {
+        double tStart, tEnd;
+        int16_t Results, Intervals;
+        TStateVector y0;
+    } calls[] = {
+        {0, 120, 1200, 1200, {0, 15, 0, 0}},  {0, 60, 600, 600, {60, 4, 3, 2}},
+        {0, 15, 150, 150, {0, 1, 0.5, 0.25}}, {0, 1, 10, 10, {37, 0.7, 1.9, 0.3}},
+        {0, 120, 1200, 1200, {0, 0, 0, 0}},   {0, 1, 100, 1000, {0, 15, 0, 0}},
+        {0, 7, 3, 7, {0, 2, 1, 0.5}},         {120, 0, 1200, 1200, {120, 0.2, 1.5, 0.4}},
+    };
+    for (const double rate : {0.0, 21.0, 137.25}) {
+        inf_rate = rate;
+        for (const Routine& routine : routines) {
+            for (const auto& call : calls) {
+                auto inlined = std::make_unique<TResultTable>(FilledTable());
+                auto called = std::make_unique<TResultTable>(FilledTable());
+                uint8_t inlinedErr = 99, calledErr = 99;
+                RungeKutta(routine.N, call.tStart, call.tEnd, call.y0, routine.model, call.Results,
+                           call.Intervals, *inlined, inlinedErr);
+                RungeKutta(routine.N, call.tStart, call.tEnd, call.y0, routine.forward,
+                           call.Results, call.Intervals, *called, calledErr);
+                ASSERT_EQ(0, inlinedErr);
+                ASSERT_EQ(0, calledErr);
+                EXPECT_EQ(0, std::memcmp(inlined->data(), called->data(), sizeof(TResultTable)))
+                    << routine.N << " equations, " << call.tStart << " to " << call.tEnd << " in "
+                    << call.Intervals << " steps, inf_rate " << rate;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, InlineModel,
+                         ::testing::Values(ModelCase{"DefaultHull", kDefaultHull, 0},
+                                           ModelCase{"AlternateHull", kAlternateHull, 0},
+                                           ModelCase{"Marathe", kMarathe, 0},
+                                           ModelCase{"CustomSeed1", kCustom, 1},
+                                           ModelCase{"CustomSeed2", kCustom, 2},
+                                           ModelCase{"CustomSeed3", kCustom, 3}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Euler, StrideOneKeepsEveryStep) {
     auto table = std::make_unique<TResultTable>(FilledTable());
