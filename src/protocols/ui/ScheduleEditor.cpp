@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/SaveDialog.h"
@@ -28,42 +29,6 @@ namespace {
 
 constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
 constexpr int kColumns = 3;
-
-const char* const kAllowedLine =
-    "Minute a whole number from 0 to 119, bolus from 0 to 0.6 mg/kg, rate from 0 to 1.0 "
-    "mg/kg/h. The row of minute 0 stays; its bolus and rate may be 0.";
-
-QString CellText(const ScheduleRow& row, int column) {
-    switch (column) {
-        case 0:
-            return QString::number(row.minute);
-        case 1:
-            return QString::fromStdString(ScheduleNumberText(row.bolusMgPerKg));
-        default:
-            return QString::fromStdString(ScheduleNumberText(row.rateMgPerKgPerHour));
-    }
-}
-
-void SortByMinute(ScheduleRows& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const ScheduleRow& a, const ScheduleRow& b) {
-        return a.minute < b.minute;
-    });
-}
-
-bool HasMinute(const ScheduleRows& rows, int minute) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const ScheduleRow& r) { return r.minute == minute; });
-}
-
-double RateAtMinute(const ScheduleRows& rows, int minute) {
-    double rate = 0;
-    for (const ScheduleRow& row : rows) {
-        if (row.minute <= minute) {
-            rate = row.rateMgPerKgPerHour;
-        }
-    }
-    return rate;
-}
 
 }  // namespace
 
@@ -82,7 +47,7 @@ struct TScheduleEditor::Controls {
 };
 
 TScheduleEditor::TScheduleEditor(QWidget* parent)
-    : QDialog(parent, Qt::Window), ui_(std::make_unique<Controls>()), rows_(DefaultScheduleRows()) {
+    : QDialog(parent, Qt::Window), ui_(std::make_unique<Controls>()) {
     setObjectName("ScheduleEditor");
     setWindowTitle("Schedule editor");
     setFont(ScreenFont());
@@ -125,7 +90,7 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
         UpdateButtons();
     });
 
-    ui_->message = new QLabel(kAllowedLine, this);
+    ui_->message = new QLabel(QString::fromStdString(editing_.Message({-1, -1})), this);
     ui_->message->setObjectName("ScheduleMessage");
     ui_->message->setWordWrap(true);
     ui_->message->setTextFormat(Qt::PlainText);
@@ -197,7 +162,7 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
     }
     connect(this, &QDialog::finished, this, [this] { Closed(); });
 
-    Fill(0, 1);
+    Fill({0, 1});
     resize(std::max(sizeHint().width(), 22 * fontMetrics().averageCharWidth() * kColumns),
            sizeHint().height());
 }
@@ -205,20 +170,19 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
 TScheduleEditor::~TScheduleEditor() = default;
 
 const ScheduleRows& TScheduleEditor::Rows() const {
-    return rows_;
+    return editing_.Rows();
 }
 
 bool TScheduleEditor::HasRefusedCells() const {
-    return !refused_.empty();
+    return editing_.HasRefusedCells();
 }
 
 QString TScheduleEditor::Message() const {
     return ui_->message->text();
 }
 
-int TScheduleEditor::CurrentMinute() const {
-    const int row = ui_->table->currentRow();
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].minute : 0;
+ScheduleCell TScheduleEditor::Current() const {
+    return {ui_->table->currentRow(), ui_->table->currentColumn()};
 }
 
 void TScheduleEditor::ShowBesideDisplay() {
@@ -234,16 +198,12 @@ void TScheduleEditor::ShowBesideDisplay() {
     ShowPreview();
 }
 
-void TScheduleEditor::Fill(int currentMinute, int currentColumn) {
+void TScheduleEditor::Fill(ScheduleCell current) {
     QTableWidget* table = ui_->table;
+    const ScheduleRows& rows = editing_.Rows();
     filling_ = true;
-    table->setRowCount(static_cast<int>(rows_.size()));
-    int current = 0;
-    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-        const ScheduleRow& row = rows_[r];
-        if (row.minute == currentMinute) {
-            current = r;
-        }
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         for (int c = 0; c < kColumns; ++c) {
             // The items are kept and changed in place: Fill runs inside their change signal.
             QTableWidgetItem* item = table->item(r, c);
@@ -252,24 +212,23 @@ void TScheduleEditor::Fill(int currentMinute, int currentColumn) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 table->setItem(r, c, item);
             }
-            const auto found = refused_.find({row.minute, c});
-            if (found != refused_.end()) {
-                item->setText(found->second.first);
-                item->setToolTip(found->second.second);
+            item->setText(QString::fromStdString(editing_.CellText({r, c})));
+            if (const ScheduleEditing::Refused* refused = editing_.RefusedAt({r, c})) {
+                const QString reason = QString::fromStdString(refused->reason);
+                item->setToolTip(reason);
                 item->setBackground(QColor(255, 200, 200));
                 // Seen also when the cell is selected, whose highlight hides the background.
                 item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
                 item->setForeground(QColor(Qt::black));
-                item->setData(Qt::AccessibleDescriptionRole, found->second.second);
+                item->setData(Qt::AccessibleDescriptionRole, reason);
             } else {
-                item->setText(CellText(row, c));
                 item->setToolTip({});
                 item->setIcon(QIcon());
                 item->setBackground(QBrush());
                 item->setForeground(QBrush());
                 item->setData(Qt::AccessibleDescriptionRole, QVariant());
             }
-            const bool fixed = r == 0 && c == 0;
+            const bool fixed = ScheduleEditing::IsFixed({r, c});
             item->setFlags(fixed ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                                  : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             if (fixed) {
@@ -278,91 +237,45 @@ void TScheduleEditor::Fill(int currentMinute, int currentColumn) {
         }
     }
     filling_ = false;
-    table->setCurrentCell(current, std::clamp(currentColumn, 0, kColumns - 1));
+    table->setCurrentCell(current.row, current.column);
     UpdateMessage();
     UpdateButtons();
 }
 
 void TScheduleEditor::UpdateMessage() {
-    QString text;
-    const int row = ui_->table->currentRow();
-    if (row >= 0 && row < static_cast<int>(rows_.size())) {
-        const auto found = refused_.find({rows_[row].minute, ui_->table->currentColumn()});
-        if (found != refused_.end()) {
-            text = found->second.second;
-        }
-    }
-    if (text.isEmpty() && !refused_.empty()) {
-        text = refused_.begin()->second.second;
-    }
-    if (text.isEmpty()) {
-        text = note_;
-    }
-    ui_->message->setText(text.isEmpty() ? QString(kAllowedLine) : text);
+    ui_->message->setText(QString::fromStdString(editing_.Message(Current())));
 }
 
 void TScheduleEditor::UpdateButtons() {
-    ui_->removeButton->setEnabled(ui_->table->currentRow() > 0);
-    ui_->undoButton->setEnabled(!undo_.empty() || !refused_.empty());
-    ui_->redoButton->setEnabled(!redo_.empty());
+    ui_->removeButton->setEnabled(editing_.CanRemoveRow(ui_->table->currentRow()));
+    ui_->undoButton->setEnabled(editing_.CanUndo());
+    ui_->redoButton->setEnabled(editing_.CanRedo());
 }
 
 void TScheduleEditor::CellEdited(int row, int column) {
-    if (filling_ || row < 0 || row >= static_cast<int>(rows_.size())) {
+    if (filling_) {
         return;
     }
     QTableWidgetItem* item = ui_->table->item(row, column);
     const QString text = item != nullptr ? item->text() : QString();
-    const int minute = rows_[row].minute;
-    note_.clear();
-    double value = 0;
-    std::optional<std::string> error =
-        ReadScheduleCell(static_cast<ScheduleColumn>(column), text.toStdString(), value);
-    const int newMinute = static_cast<int>(value);
-    if (!error && column == 0 && newMinute != minute && HasMinute(rows_, newMinute)) {
-        error = DuplicateMinuteText(newMinute);
-    }
-    if (error) {
-        // Kept as typed and marked; the schedule and its preview stay as they were.
-        refused_[{minute, column}] = {text, QString::fromStdString(*error)};
-        Fill(minute, column);
-        return;
-    }
-    refused_.erase({minute, column});
-    ScheduleRows rows = rows_;
-    ScheduleRow& changed = rows[static_cast<std::size_t>(row)];
-    int currentMinute = minute;
-    if (column == 0) {
-        changed.minute = newMinute;
-        currentMinute = newMinute;
-        // The row's other refused texts move with it.
-        for (int c = 1; c < kColumns; ++c) {
-            const auto found = refused_.find({minute, c});
-            if (found != refused_.end()) {
-                auto moved = found->second;
-                refused_.erase(found);
-                refused_[{newMinute, c}] = moved;
-            }
-        }
-    } else if (column == 1) {
-        changed.bolusMgPerKg = value;
-    } else {
-        changed.rateMgPerKgPerHour = value;
-    }
-    SortByMinute(rows);
-    if (rows == rows_) {
-        Fill(currentMinute, column);  // the same value, written as the table writes it
-        return;
-    }
-    Accept(std::move(rows), currentMinute, column);
+    ShowOutcome(editing_.Edit({row, column}, text.toStdString()));
 }
 
-void TScheduleEditor::Accept(ScheduleRows rows, int currentMinute, int currentColumn) {
-    undo_.push_back(std::move(rows_));
-    redo_.clear();
-    rows_ = std::move(rows);
-    Fill(currentMinute, currentColumn);
-    ShowPreview();
+void TScheduleEditor::ShowOutcome(const ScheduleEditing::Outcome& outcome) {
+    switch (outcome.refresh) {
+        case ScheduleRefresh::Nothing:
+            return;
+        case ScheduleRefresh::Message:
+            UpdateMessage();
+            return;
+        case ScheduleRefresh::Table:
+            Fill(outcome.current);
+            return;
+        case ScheduleRefresh::TableAndPreview:
+            Fill(outcome.current);
+            ShowPreview();
+            return;
+    }
 }
 
 void TScheduleEditor::ShowPreview() {
@@ -370,13 +283,13 @@ void TScheduleEditor::ShowPreview() {
         return;
     }
     if (const std::optional<std::string> unusable = UnusableParameterText()) {
-        note_ = QString::fromStdString(*unusable);
+        editing_.SetNote(*unusable);
         UpdateMessage();
         return;
     }
-    const std::optional<TRun> run = PreviewCustom(ToProtocolSchedule(rows_));
+    const std::optional<TRun> run = PreviewCustom(ToProtocolSchedule(editing_.Rows()));
     if (!run) {
-        note_ = kRunOverflowText;
+        editing_.SetNote(kRunOverflowText);
         UpdateMessage();
         return;
     }
@@ -392,82 +305,24 @@ void TScheduleEditor::ShowPreview() {
 }
 
 void TScheduleEditor::AddRowClick() {
-    const int from = CurrentMinute();
-    int minute = -1;
-    for (int m = from + 1; m <= kLastScheduleMinute && minute < 0; ++m) {
-        if (!HasMinute(rows_, m)) {
-            minute = m;
-        }
-    }
-    for (int m = from - 1; m > 0 && minute < 0; --m) {
-        if (!HasMinute(rows_, m)) {
-            minute = m;
-        }
-    }
-    if (minute < 0) {
-        note_ = "Every minute from 0 to 119 has a row.";
-        UpdateMessage();
-        return;
-    }
-    note_ =
-        QStringLiteral("Row added at minute %1: it changes nothing until you edit it.").arg(minute);
-    ScheduleRows rows = rows_;
-    rows.push_back({minute, 0, RateAtMinute(rows_, minute)});
-    SortByMinute(rows);
-    Accept(std::move(rows), minute, 0);
+    ShowOutcome(editing_.AddRow(Current()));
 }
 
 void TScheduleEditor::RemoveRowClick() {
-    const int row = ui_->table->currentRow();
-    if (row <= 0 || row >= static_cast<int>(rows_.size())) {
-        note_ = "The row of minute 0 stays: set its bolus and rate to 0 for no initial dose.";
-        UpdateMessage();
-        return;
-    }
-    const int minute = rows_[row].minute;
-    for (int c = 0; c < kColumns; ++c) {
-        refused_.erase({minute, c});
-    }
-    note_ = QStringLiteral("Row of minute %1 removed.").arg(minute);
-    ScheduleRows rows = rows_;
-    rows.erase(rows.begin() + row);
-    const int before = rows_[static_cast<std::size_t>(row - 1)].minute;
-    Accept(std::move(rows), before, ui_->table->currentColumn());
+    ShowOutcome(editing_.RemoveRow(Current()));
 }
 
 void TScheduleEditor::UndoClick() {
-    note_.clear();
-    if (!refused_.empty()) {
-        // The refused texts go first: the cells show the schedule again.
-        refused_.clear();
-        Fill(CurrentMinute(), ui_->table->currentColumn());
-        return;
-    }
-    if (undo_.empty()) {
-        return;
-    }
-    redo_.push_back(std::move(rows_));
-    rows_ = std::move(undo_.back());
-    undo_.pop_back();
-    Fill(CurrentMinute(), ui_->table->currentColumn());
-    ShowPreview();
+    ShowOutcome(editing_.Undo(Current()));
 }
 
 void TScheduleEditor::RedoClick() {
-    note_.clear();
-    if (redo_.empty()) {
-        return;
-    }
-    refused_.clear();
-    undo_.push_back(std::move(rows_));
-    rows_ = std::move(redo_.back());
-    redo_.pop_back();
-    Fill(CurrentMinute(), ui_->table->currentColumn());
-    ShowPreview();
+    ShowOutcome(editing_.Redo(Current()));
 }
 
 void TScheduleEditor::OpenClick() {
-    const FileChoice choice = platform().OpenFileDialog({kCsvFilter, "Open schedule", saveName_});
+    const FileChoice choice =
+        platform().OpenFileDialog({kCsvFilter, "Open schedule", editing_.FileName()});
     if (!choice.ok || choice.name.empty()) {
         return;
     }
@@ -480,34 +335,22 @@ void TScheduleEditor::OpenClick() {
                                              : read.Message());
         return;
     }
-    saveName_ = choice.name;
-    refused_.clear();
-    note_ = QString::fromStdString("Opened " + saveName_ + ".");
-    if (read.rows == rows_) {
-        Fill(CurrentMinute(), ui_->table->currentColumn());
-        return;
-    }
-    Accept(read.rows, 0, 1);
+    ShowOutcome(editing_.Opened(read.rows, choice.name, Current()));
 }
 
 void TScheduleEditor::SaveClick() {
-    if (!refused_.empty()) {
-        platform().ShowMessage(
-            "A marked cell is not part of the schedule: correct it, or undo, "
-            "before saving. " +
-            refused_.begin()->second.second.toStdString());
+    if (const std::string refused = editing_.RefusedBefore("saving"); !refused.empty()) {
+        platform().ShowMessage(refused);
         return;
     }
     const std::optional<std::string> chosen =
-        AskFileToWrite({kCsvFilter, "Save schedule", saveName_}, "csv");
+        AskFileToWrite({kCsvFilter, "Save schedule", editing_.FileName()}, "csv");
     if (!chosen) {
         return;
     }
     const std::string& name = *chosen;
-    SaveScheduleFile(name, rows_);
-    saveName_ = name;
-    note_ = QString::fromStdString("Saved " + saveName_ + ".");
-    UpdateMessage();
+    SaveScheduleFile(name, editing_.Rows());
+    ShowOutcome(editing_.Saved(name));
 }
 
 void TScheduleEditor::HelpClick() {
@@ -515,11 +358,8 @@ void TScheduleEditor::HelpClick() {
 }
 
 void TScheduleEditor::RunClick() {
-    if (!refused_.empty()) {
-        platform().ShowMessage(
-            "A marked cell is not part of the schedule: correct it, or undo, "
-            "before running. " +
-            refused_.begin()->second.second.toStdString());
+    if (const std::string refused = editing_.RefusedBefore("running"); !refused.empty()) {
+        platform().ShowMessage(refused);
         return;
     }
     if (!ParametersUsable()) {
@@ -532,7 +372,7 @@ void TScheduleEditor::RunClick() {
         // As the question dialogue runs its schedule.
         NewRateSeries();
         ShowWaitForm();
-        RunCustomProtocol(ToProtocolSchedule(rows_));
+        RunCustomProtocol(ToProtocolSchedule(editing_.Rows()));
     }
     // It shows a run of its own now, maximised as a run handed over shows it, and goes back to
     // that when the editor closes.

@@ -1,19 +1,18 @@
 // The schedule editor: the custom protocol as a table of the minutes at which something
 // changes, each with its bolus and the infusion rate from then on, checked as it is typed and
 // shown at once as a preview in the Display window; Run hands it over as the custom protocol.
-// Undo and redo over the accepted edits, and the schedule saved and opened as CSV.
+// Undo and redo over the accepted edits, and the schedule saved and opened as CSV. The rules of
+// the editing are ScheduleEditing's (protocols/ScheduleEditing.h): the dialog shows its rows,
+// marks and messages and hands it every edit.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "protocols/Run.h"
+#include "protocols/ScheduleEditing.h"
 #include "protocols/ScheduleFile.h"
 
 // Where the editor shows its preview: the Display window, connected by the main screen.
@@ -54,30 +53,23 @@ class TScheduleEditor : public QDialog {
   private:
     // A cell's text was committed.
     void CellEdited(int row, int column);
-    // The rows replaced by an accepted edit: noted for undo, shown and previewed.
-    void Accept(ScheduleRows rows, int currentMinute, int currentColumn);
-    // The table filled again from the rows and the refused texts; the current cell on the
-    // row of a minute.
-    void Fill(int currentMinute, int currentColumn);
+    // An edit's outcome shown as the editing model asks.
+    void ShowOutcome(const ScheduleEditing::Outcome& outcome);
+    // The table filled again from the editing model, with this cell current.
+    void Fill(ScheduleCell current);
     void ShowPreview();
     void UpdateMessage();
     void UpdateButtons();
     void PlaceBesideDisplay();
     void Closed();
-    int CurrentMinute() const;
+    ScheduleCell Current() const;
 
     struct Controls;
     std::unique_ptr<Controls> ui_;
-    ScheduleRows rows_;
-    // A refused text by the minute of its row (its last valid minute) and column, with why.
-    std::map<std::pair<int, int>, std::pair<QString, QString>> refused_;
-    std::vector<ScheduleRows> undo_;
-    std::vector<ScheduleRows> redo_;
-    std::string saveName_ = "schedule.csv";  // as bytes: a name need not be UTF-8
+    ScheduleEditing editing_;
     bool filling_ = false;
     bool displayShownForPreview_ = false;  // no run of its own on view since
     bool displayWasMaximized_ = false;     // when the editor was opened
-    QString note_;                         // a message of the last action, shown until the next
 };
 
 // The one schedule editor, made when first needed and shown beside the Display window.
