@@ -134,7 +134,12 @@ std::string DisplayView::ReadOut() const {
     std::string text = "Minute " + std::to_string(cursor_);
     text += (preview_ ? "\nPreview: " : "\nCurrent: ") + ReadOutLine(*Shown(), cursor_);
     for (const HeldRun& h : held_) {
-        text += "\n" + std::string(1, h.label) + ": " + ReadOutLine(h.run, cursor_);
+        // Appended piece by piece: "\n" + a temporary string makes GCC 12 at -O3 warn of an
+        // overlapping copy inside std::string that cannot happen (-Wrestrict).
+        text += "\n";
+        text += h.label;
+        text += ": ";
+        text += ReadOutLine(h.run, cursor_);
     }
     return text;
 }

@@ -28,7 +28,11 @@ std::string RunCsvText(const TRun& run) {
         if (!responses.empty()) {
             text += ShortestText(responses[10 * m]);
         }
-        text += "," + ShortestText(RateAt(run.dosing, m)) + "\r\n";
+        // Appended piece by piece: "," + a temporary string makes GCC 12 at -O3 warn of an
+        // overlapping copy inside std::string that cannot happen (-Wrestrict).
+        text += ",";
+        text += ShortestText(RateAt(run.dosing, m));
+        text += "\r\n";
     }
     return text;
 }

@@ -221,9 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"default", "bolus0.6", false}, RunCase{"alternate", "custom", false},
                       RunCase{"marathe", "custom", true, true},
                       RunCase{"marathe", "constant", false}),
-    [](const ::testing::TestParamInfo<RunCase>& info) {
-        std::string name = std::string(info.param.set) + "_" + info.param.protocol +
-                           (info.param.log ? "_log" : "") + (info.param.changed ? "_changed" : "");
+    [](const ::testing::TestParamInfo<RunCase>& paramInfo) {
+        std::string name = std::string(paramInfo.param.set) + "_" + paramInfo.param.protocol +
+                           (paramInfo.param.log ? "_log" : "") +
+                           (paramInfo.param.changed ? "_changed" : "");
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });

@@ -187,7 +187,8 @@ class CallLog : public Canvas {
                       LinePattern pattern) override {
         std::string call = "polyline";
         for (const Point& p : points) {
-            call += " " + Place(p);
+            call += " ";  // not " " + Place(p): GCC 12 at -O3 warns of it (-Wrestrict)
+            call += Place(p);
         }
         calls.push_back(call + " " + Hex(colour) + " " + std::to_string(width) + " pattern " +
                         std::to_string(static_cast<int>(pattern)));
