@@ -3,13 +3,17 @@
 #   tools/test.sh              preset dev: plain build in build/
 #   tools/test.sh --sanitize   preset sanitize: AddressSanitizer and UndefinedBehaviorSanitizer
 #                              in build-sanitize/
+#   tools/test.sh --release    preset release: the Release build, as packaged, in build-release/
 # TENAVEX_WERROR=ON turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=dev
-if [ "${1:-}" = "--sanitize" ]; then
-    preset=sanitize
-fi
+case "${1:-}" in
+    --sanitize) preset=sanitize ;;
+    --release) preset=release ;;
+    "") ;;
+    *) echo "usage: tools/test.sh [--sanitize | --release]" >&2; exit 2 ;;
+esac
 # dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
 # inspect the Debian package; poppler-utils reads back the PDF files; desktop-file-utils and
 # appstream validate the installed menu entry and desktop metadata; groff-base reads the
