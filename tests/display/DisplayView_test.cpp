@@ -110,6 +110,8 @@ const Calls::Line* CurveIn(const std::vector<Calls::Line>& curves, Colour colour
     }
     return nullptr;
 }
+// The line found points into the curves, which must outlive it.
+const Calls::Line* CurveIn(std::vector<Calls::Line>&& curves, Colour colour) = delete;
 
 TEST_F(DisplayViewTest, HeldRunsDrawPlasmaBlueAndDeepGreenAtTheirConcentrations) {
     // 0.6 mg/kg for 70 kg is 42 mg: in the central volume of 2.8 l (Hull) 15 mg/l at minute 0,
@@ -141,7 +143,8 @@ TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
     // 1 mg/l 20.36 %, where the deep compartment's 0.5 mg/l would give 79.1 %.
     view.SetCurrent(SteadyRun(kMarathe, true, 2, 0.5, 1, 0), {kMarathe, false, true});
     view.Hold(SteadyRun(kMarathe, true, 2, 0.5, 1, 0));
-    const Calls::Line* response = CurveIn(HeldCurves(Drawn(), 'A'), kMagenta);
+    const std::vector<Calls::Line> marathe = HeldCurves(Drawn(), 'A');
+    const Calls::Line* response = CurveIn(marathe, kMagenta);
     ASSERT_NE(response, nullptr);
     // The response's scale: 100 % at 150 pixels above y = 220.
     EXPECT_NEAR((220 - response->points[200].fineY) / 1.5, 20.36, 0.01);
@@ -154,7 +157,8 @@ TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
     // 100 (1 + e^-4.43) / (1 + e^(5.83 c - 4.43)) is 82.96 % at 0.5 mg/l.
     view.ClearHeld();
     view.Hold(SteadyRun(kDefaultHull, false, 2, 0.5, 0, 0));
-    const Calls::Line* hull = CurveIn(HeldCurves(Drawn(), 'A'), kMagenta);
+    const std::vector<Calls::Line> hullCurves = HeldCurves(Drawn(), 'A');
+    const Calls::Line* hull = CurveIn(hullCurves, kMagenta);
     ASSERT_NE(hull, nullptr);
     EXPECT_NEAR((220 - hull->points[200].fineY) / 1.5, 82.96, 0.01);
 }
