@@ -1,6 +1,7 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -15,6 +16,18 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+// Two tables the same to the bit, every element, NaN and -0 included.
+bool SameBits(const TResultTable& a, const TResultTable& b) {
+    for (std::size_t r = 0; r < a.size(); ++r) {
+        for (std::size_t e = 0; e < a[r].size(); ++e) {
+            if (std::bit_cast<std::uint64_t>(a[r][e]) != std::bit_cast<std::uint64_t>(b[r][e])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // y1' = -y1, y2' = y2: the solutions from 1 are e^-t and e^t.
 void Exponentials(double, TStateVector& dydt, const TStateVector& y, int16_t) {
@@ -251,7 +264,7 @@ TEST_P(InlineModel, SameBytesAsThroughThePointer) {
                            call.Results, call.Intervals, *called, calledErr);
                 ASSERT_EQ(0, inlinedErr);
                 ASSERT_EQ(0, calledErr);
-                EXPECT_EQ(0, std::memcmp(inlined->data(), called->data(), sizeof(TResultTable)))
+                EXPECT_TRUE(SameBits(*inlined, *called))
                     << routine.N << " equations, " << call.tStart << " to " << call.tEnd << " in "
                     << call.Intervals << " steps, inf_rate " << rate;
             }
