@@ -143,6 +143,37 @@ TEST_F(DecrementTimesTest, TheHorizonIs600MinutesAfterTheStop) {
     }
 }
 
+// The horizon's last minute counts: one compartment halving in 599.5 minutes (k10 = ln 2 /
+// 599.5) or falling to 20 % in 599.8 (k10 = ln 5 / 599.8) has its time, one halving in 600.5
+// has none.
+TEST_F(DecrementTimesTest, ALevelReachedInTheLastMinuteBeforeTheHorizonHasItsTime) {
+    const struct {
+        const char* k10;
+        std::optional<double> half;
+        std::optional<double> fifth;
+    } cases[] = {
+        {"0.001156208808", 599.5, std::nullopt},
+        {"0.002683290951", std::log(2.0) / 0.002683290951, 599.8},
+        {"0.001154283398", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k10);
+        LoadCustom(std::string("k12 = 0\r\nk21 = 0\r\nk10 = ") + c.k10 + "\r\n");
+        const DecrementTable table = ComputeDecrementTimes();
+        for (const DecrementRow& row : {table.rows.front(), table.rows.back()}) {
+            SCOPED_TRACE("D = " + std::to_string(row.durationMinutes));
+            ASSERT_EQ(row.plasmaHalf.has_value(), c.half.has_value());
+            ASSERT_EQ(row.plasmaFifth.has_value(), c.fifth.has_value());
+            if (c.half) {
+                EXPECT_NEAR(*row.plasmaHalf, *c.half, 0.01);
+            }
+            if (c.fifth) {
+                EXPECT_NEAR(*row.plasmaFifth, *c.fifth, 0.01);
+            }
+        }
+    }
+}
+
 // An effect site with no inflow (v3 > 0, k1e = ke0 = 0 leaves it empty) has nothing to halve.
 TEST_F(DecrementTimesTest, AnEffectSiteEmptyAtTheStopHasNoTime) {
     LoadDataSet(kDefaultHull);
