@@ -268,10 +268,14 @@ std::string SafeSave::FailureText() const {
     return "Cannot write " + name_ + ": " + reason_;
 }
 
+void SafeSave::WriteAll(std::string_view bytes) {
+    if (Write(bytes) != static_cast<long long>(bytes.size())) {
+        throw PlatformError(FailureText());  // the old file stays as it was
+    }
+}
+
 void SaveFileSafely(const std::string& name, std::string_view bytes) {
     SafeSave file(name);
-    if (file.Write(bytes) != static_cast<long long>(bytes.size())) {
-        throw PlatformError(file.FailureText());  // the old file stays as it was
-    }
+    file.WriteAll(bytes);
     file.Commit();
 }

@@ -29,6 +29,9 @@ class SafeSave {
     // Writes a block and returns how many bytes were written (fewer on a short write). After
     // a short write nothing more is written, though the blocks asked for are still counted.
     long long Write(std::string_view bytes);
+    // Writes the whole of bytes; throws PlatformError (the failure text) when it comes out
+    // short. The target is kept as it was.
+    void WriteAll(std::string_view bytes);
     // Flushes the written file to the disk and closes it, without putting it in place yet, so
     // that several files can be made whole before any of them replaces its target. Throws
     // PlatformError on failure, the target kept. Nothing may be written after it.
