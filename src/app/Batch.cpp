@@ -22,20 +22,20 @@
 #include "display/AsciiFile.h"
 #include "display/ClinicalWarning.h"
 #include "display/DbfFile.h"
-#include "display/Endpoints.h"
-#include "display/RunRequest.h"
+#include "display/EndpointsTable.h"
 #include "display/ui/DisplayWindow.h"
 #include "display/ui/PictureFile.h"
 #include "model/DataSets.h"
 #include "model/IniFile.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "platform/FolderPublish.h"
 #include "platform/SafeSave.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 #include "protocols/ScheduleFile.h"
-#include "protocols/Usable.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/Wait.h"
 #include "app/Warning.h"
 #include "display/ui/DisplayWindow.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/Warning.h"
 #include "platform/qt/HelpViewer.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/PlotOnView.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
+#include "protocols/PlotOnView.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "display/PlotOnView.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
+#include "protocols/PlotOnView.h"
 
 namespace {
 

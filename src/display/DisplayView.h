@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "display/Canvas.h"
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
-#include "display/PlotOnView.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/Run.h"
 
 class DisplayView {

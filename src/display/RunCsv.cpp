@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "model/DataSets.h"
 
 std::string ShortestText(double value) {

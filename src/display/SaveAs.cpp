@@ -2,8 +2,8 @@
 
 #include "display/AsciiFile.h"
 #include "display/DbfFile.h"
-#include "display/PlotOnView.h"
 #include "platform/Platform.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 
 namespace {

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "cli/CommandLine.h"
 #include "display/ClinicalWarning.h"
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "display/RunCsv.h"
 #include "display/ui/DisplayWindow.h"
 #include "display/ui/EndpointsWindow.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "app/Wait.h"
 #include "app/Warning.h"

@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <cstdlib>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "app/Wait.h"
 #include "app/Warning.h"

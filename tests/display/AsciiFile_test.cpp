@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "display/PlotOnView.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 

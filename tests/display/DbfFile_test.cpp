@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "display/AsciiFile.h"
-#include "display/PlotOnView.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "display/AsciiFile.h"
-#include "display/PlotOnView.h"
 #include "platform/Platform.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 

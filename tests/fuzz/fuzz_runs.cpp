@@ -23,13 +23,13 @@
 #include "FuzzPlatform.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
-#include "protocols/Usable.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "display/PlotOnView.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "protocols/PlotOnView.h"
 #include "support/TestSupport.h"
 
 namespace {

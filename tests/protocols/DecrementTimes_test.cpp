@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "display/ProgramState.h"
 #include "integrate/Integrate.h"
 #include "model/DataSets.h"
 #include "model/Equations.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 

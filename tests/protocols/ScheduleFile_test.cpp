@@ -22,11 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "display/ProgramState.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/CustomPreview.h"
 #include "protocols/CustomProtocol.h"
+#include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "display/ProgramState.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"
+#include "protocols/ProgramState.h"
 #include "support/ScriptedPlatform.h"
 
 // Compares two reals within a relative tolerance, printing both to 17 significant digits.

@@ -18,11 +18,9 @@
 #include <cmath>
 #include <vector>
 
-#include "display/Compare.h"
 #include "display/DisplayView.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
-#include "display/PlotOnView.h"
 #include "display/RunCsv.h"
 #include "display/SaveAs.h"
 #include "display/ui/EndpointsWindow.h"
@@ -30,7 +28,7 @@
 #include "display/ui/PictureFile.h"
 #include "display/ui/PlotCanvas.h"
 #include "display/ui/PlotPdf.h"
-#include "display/ui/PlotView.h"
+#include "display/ui/PlotWidget.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
@@ -40,6 +38,8 @@
 #include "platform/SaveDialog.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
+#include "protocols/Compare.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "tenavex/Version.h"
 

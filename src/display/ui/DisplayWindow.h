@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/Canvas.h"
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "display/Layers.h"
 #include "integrate/Integrate.h"
 #include "protocols/Handover.h"

@@ -10,7 +10,7 @@ class QResizeEvent;
 #include <string>
 #include <vector>
 
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 
 class TEndpointsWindow : public QWidget {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/Canvas.h"
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "protocols/Run.h"
 
 struct HandoutContent {

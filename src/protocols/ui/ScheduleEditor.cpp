@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/ParameterCheck.h"
 #include "platform/Platform.h"
 #include "platform/SaveDialog.h"
 #include "platform/qt/GuardedClick.h"
@@ -23,7 +24,6 @@
 #include "protocols/CustomPreview.h"
 #include "protocols/Handover.h"
 #include "protocols/ResultSet.h"
-#include "protocols/Usable.h"
 
 namespace {
 

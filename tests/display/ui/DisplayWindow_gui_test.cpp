@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "display/Plot.h"
-#include "display/PlotOnView.h"
 #include "display/SafeColours.h"
 #include "display/ui/EndpointsWindow.h"
 #include "display/ui/PlotCanvas.h"
@@ -40,6 +39,7 @@
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Intermittent.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 #include "tenavex/Version.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "display/ClinicalWarning.h"
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 #include "display/Layers.h"
 #include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "protocols/BolusInfusion.h"
-#include "protocols/Usable.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -31,20 +31,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "display/AsciiFile.h"
 #include "display/DbfFile.h"
-#include "display/PlotOnView.h"
-#include "display/ProgramState.h"
 #include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/CustomPreview.h"
 #include "protocols/CustomProtocol.h"
+#include "protocols/PlotOnView.h"
+#include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
-#include "protocols/Usable.h"
 
 namespace {
 

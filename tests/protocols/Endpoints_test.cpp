@@ -2,7 +2,7 @@
 // on the two-compartment sets with its crossings found by bisection, response curves made by
 // hand whose crossings are known exactly, and the figures quoted for the lessons; the table as
 // text and as CSV, read back.
-#include "display/Endpoints.h"
+#include "display/EndpointsTable.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "protocols/Usable.h"
+#include "model/ParameterCheck.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,14 +1,14 @@
-#include "display/RunRequest.h"
+#include "protocols/RunRequest.h"
 
 #include <memory>
 #include <utility>
 
-#include "display/ProgramState.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
+#include "protocols/ProgramState.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "display/RunRequest.h"
+#include "protocols/RunRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "display/Compare.h"
-#include "display/ProgramState.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
+#include "protocols/Compare.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Intermittent.h"
+#include "protocols/ProgramState.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "protocols/Usable.h"
+#include "model/ParameterCheck.h"
 
 #include <charconv>
 #include <cmath>

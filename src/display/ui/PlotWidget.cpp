@@ -1,4 +1,4 @@
-#include "display/ui/PlotView.h"
+#include "display/ui/PlotWidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

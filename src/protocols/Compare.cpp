@@ -1,10 +1,10 @@
-#include "display/Compare.h"
+#include "protocols/Compare.h"
 
 #include <optional>
 #include <utility>
 
-#include "display/RunRequest.h"
 #include "model/DataSets.h"
+#include "protocols/RunRequest.h"
 
 std::vector<TRun> RunOnSets(const TRun& onView, const std::vector<uint8_t>& sets) {
     std::vector<TRun> runs;

@@ -19,18 +19,18 @@
 #include <functional>
 #include <map>
 
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "app/Warning.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "model/ui/ConstantsEditor.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/QtPlatform.h"
 #include "protocols/ResultSet.h"
-#include "protocols/Usable.h"
 #include "verify/ui/IntegrationTestScreen.h"
 #include "verify/ui/ModelTestReportWindow.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "display/PlotOnView.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 
 // The model state zero, no current result, no rate series, no plot on view.

@@ -1,4 +1,4 @@
-#include "display/ProgramState.h"
+#include "protocols/ProgramState.h"
 
 #include <cmath>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/Screen1.h"
+#include "app/MainScreen.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -15,10 +15,10 @@
 #include <initializer_list>
 
 #include "app/Warning.h"
-#include "display/RunRequest.h"
 #include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/ParameterCheck.h"
 #include "model/ui/ConstantsEditor.h"
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
@@ -26,7 +26,7 @@
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
-#include "protocols/Usable.h"
+#include "protocols/RunRequest.h"
 #include "protocols/ui/DecrementWindow.h"
 #include "protocols/ui/ScheduleEditor.h"
 #include "verify/ui/IntegrationTestScreen.h"

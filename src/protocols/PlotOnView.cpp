@@ -1,4 +1,4 @@
-#include "display/PlotOnView.h"
+#include "protocols/PlotOnView.h"
 
 #include "model/TrainOfFour.h"
 

@@ -1,0 +1,31 @@
+// The endpoints table of several runs as the text Copy puts on the clipboard and as CSV.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "protocols/Endpoints.h"
+#include "protocols/Run.h"
+
+// A run of the endpoints table with its label ("current", "A", "B", "C").
+struct LabelledRun {
+    std::string label;
+    const TRun& run;
+};
+
+// The table's column names, in order.
+const std::vector<std::string>& EndpointsColumns();
+// One run's fields, as the table shows them: times to 0.1 minute, concentrations to 3
+// decimals, percentages and the total dose to 1 decimal, dot decimals, "-" for a missing
+// value; the data set as the main screen names it and the plot's protocol line.
+std::vector<std::string> EndpointsFields(const LabelledRun& run);
+// The table as Copy puts it on the clipboard: the column names, then a line per run, fields
+// separated by tabs, every line ended by LF.
+std::string EndpointsText(const std::vector<LabelledRun>& runs);
+// The same fields comma-separated, a field holding a comma or a quote in quotes (a quote
+// inside doubled), every line ended by CR LF.
+std::string EndpointsCsv(const std::vector<LabelledRun>& runs);
+
+// The two lines shown under the table: that after a repeat bolus the times may belong to
+// different doses, and which concentration drives the response of each run.
+std::vector<std::string> EndpointsNotes(const std::vector<LabelledRun>& runs);
