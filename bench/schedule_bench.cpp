@@ -15,8 +15,8 @@
 #include "display/ui/DisplayWindow.h"
 #include "model/DataSets.h"
 #include "protocols/BolusInfusion.h"
-#include "protocols/CustomPreview.h"
 #include "protocols/Handover.h"
+#include "protocols/RunRequest.h"
 #include "protocols/ScheduleFile.h"
 #include "protocols/ui/ScheduleEditor.h"
 

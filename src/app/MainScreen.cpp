@@ -68,8 +68,7 @@ void Run(TScreen1Form* screen, bool showWait, Body&& body) {
 // A protocol that asks nothing, started on the set and scale the main screen has chosen,
 // through the dispatcher every run of the program goes through.
 void StartProtocol(TScreen1Form* screen, uint8_t protocol) {
-    RunRequest request;
-    request.protocol = protocol;
+    const RunRequest request = RequestOnModelState(protocol);
     Run(screen, true, [&request] { StartRequestedProtocol(request); });
 }
 

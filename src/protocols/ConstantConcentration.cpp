@@ -95,8 +95,7 @@ std::optional<double> RunMinute(double target, double rA, const TStateVector& y0
 
 }  // namespace
 
-void EnterTarget() {
-    inf_rate = 0;
+double AskTarget() {
     double target = 0;
     for (;;) {
         const std::string answer = platform().InputBox(
@@ -105,8 +104,7 @@ void EnterTarget() {
             break;
         }
     }
-    ShowWaitForm();
-    RunConstantConcentration(target);
+    return target;
 }
 
 void RunConstantConcentration(double target) {

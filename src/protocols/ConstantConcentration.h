@@ -2,8 +2,9 @@
 // target concentration.
 #pragma once
 
-// Asks for the target, shows the wait form and runs the protocol.
-void EnterTarget();
+// Asks for the target concentration (mg/l, 1 to 5) until an answer is one. EnterTarget
+// (protocols/RunRequest.h) runs it.
+double AskTarget();
 
 // The message shown when no infusion rate can be found that reaches the target.
 inline constexpr const char* kNoRateMessage =

@@ -34,10 +34,8 @@ double AskNumber(const std::string& caption, const std::string& prompt,
 
 }  // namespace
 
-void ModifyProtocol() {
+TProtocolSchedule AskCustomSchedule() {
     TProtocolSchedule schedule{};
-    NewRateSeries();  // belongs to the plot of this protocol; its values are not used
-
     schedule[0].changed = true;
     schedule[0].bolus =
         AskNumber("Initial Bolus dose", kBolusPrompt, "0.6", 0, kMaxBolus) * kPatientWeightKg;
@@ -56,9 +54,7 @@ void ModifyProtocol() {
         step.rate = AskNumber("Infusion rate at " + at + " min.", kRatePrompt, "0", 0, kMaxRate) *
                     kPatientWeightKg;
     }
-
-    ShowWaitForm();
-    RunCustomProtocol(schedule);
+    return schedule;
 }
 
 std::unique_ptr<TResultTable> CustomProtocolTable(const TProtocolSchedule& schedule) {

@@ -18,8 +18,9 @@ struct TProtocolStep {
 constexpr int kScheduleMinutes = 121;  // minutes 0..120; minute 120 is never applied
 using TProtocolSchedule = std::array<TProtocolStep, kScheduleMinutes>;
 
-// Asks for the schedule, shows the wait form once the last answer is in and runs it.
-void ModifyProtocol();
+// Asks for the schedule: the initial bolus and rate, then a change at a minute for as long as
+// "Modify Protocol?" is answered Yes. ModifyProtocol (protocols/RunRequest.h) runs it.
+TProtocolSchedule AskCustomSchedule();
 
 // Simulates the schedule over 120 minutes, one minute at a time from time 0, applying the
 // change of minute r at its start (minutes 0..119); fills a new ResultSeries and hands the

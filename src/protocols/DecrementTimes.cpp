@@ -10,23 +10,12 @@
 #include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "protocols/Pieces.h"
+#include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
 
 namespace {
 
 constexpr int kRowsPerMinute = 10;  // 0.1-minute steps
-
-// Puts inf_rate back as it was, however the computation ends.
-class KeepInfusionRate {
-  public:
-    KeepInfusionRate() : saved_(inf_rate) {}
-    ~KeepInfusionRate() { inf_rate = saved_; }
-    KeepInfusionRate(const KeepInfusionRate&) = delete;
-    KeepInfusionRate& operator=(const KeepInfusionRate&) = delete;
-
-  private:
-    double saved_;
-};
 
 // One minute of the model from y at the current inf_rate: ten steps into rows 0..10.
 void IntegrateMinute(const TStateVector& y, TResultTable& table) {
@@ -144,7 +133,7 @@ std::string TableText(const DecrementTable& table, const char* separator, const 
 }  // namespace
 
 DecrementTable ComputeDecrementTimes(double rateMgPerKgPerHour) {
-    const KeepInfusionRate keep;
+    const ProgramStateGuard guard;  // the runs set inf_rate
     DecrementTable result;
     result.dataset = dataset;
     result.effectModelled = ModelEquationCount() == 3;

@@ -17,6 +17,10 @@ void SetResultDisplay(ResultDisplay* instance) {
     display = instance;
 }
 
+void ResultDisplay::ShowOverflow() {
+    platform().ShowMessage(kRunOverflowText);
+}
+
 void HandOver(uint8_t protocol, std::unique_ptr<TResultTable> table, const RunDosing& dosing) {
     if (display == nullptr) {
         return;
@@ -33,7 +37,11 @@ bool HandOverRun(uint8_t protocol, std::unique_ptr<TResultTable> table,
         for (int e = kC1; e <= kC3; ++e) {
             if (!std::isfinite(row[e])) {
                 HideWaitForm();
-                platform().ShowMessage(kRunOverflowText);
+                if (display != nullptr) {
+                    display->ShowOverflow();
+                } else {
+                    platform().ShowMessage(kRunOverflowText);
+                }
                 return false;
             }
         }

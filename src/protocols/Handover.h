@@ -23,6 +23,8 @@ class ResultDisplay {
     virtual void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) = 0;
     // Shows the window, not modally.
     virtual void ShowDisplay() = 0;
+    // A run's concentrations overflowed and nothing is handed over: says so (kRunOverflowText).
+    virtual void ShowOverflow();
 };
 
 // The display in use (not owned); null until one is installed.

@@ -21,7 +21,13 @@ class Catcher : public ResultDisplay {
         table = std::move(handed);
     }
     void ShowDisplay() override {}
+    void ShowOverflow() override {
+        if (overflow == OverflowMessage::Shown) {
+            ResultDisplay::ShowOverflow();
+        }
+    }
 
+    OverflowMessage overflow = OverflowMessage::Shown;
     RunDosing dosing;
     std::unique_ptr<TResultTable> table;
 };
@@ -48,6 +54,9 @@ void LoadCustomConstants(const RunRequest& request) {
 }  // namespace
 
 void LoadRequestedSet(const RunRequest& request) {
+    if (request.onModelState) {
+        return;
+    }
     if (request.set != kCustom) {
         LoadDataSet(request.set);
     } else {
@@ -90,6 +99,13 @@ void StartRequestedProtocol(const RunRequest& request) {
     }
 }
 
+RunRequest RequestOnModelState(uint8_t protocol) {
+    RunRequest request;
+    request.onModelState = true;
+    request.protocol = protocol;
+    return request;
+}
+
 RunRequest RequestOnSet(const TRun& run, uint8_t set) {
     RunRequest request;
     request.set = set;
@@ -108,19 +124,22 @@ RunRequest RequestOnSet(const TRun& run, uint8_t set) {
     return request;
 }
 
-std::optional<TRun> MakeRequestedRun(const RunRequest& request) {
+std::optional<TRun> MakeRequestedRun(const RunRequest& request, OverflowMessage overflow) {
     const ProgramStateGuard guard;
     Catcher catcher;
+    catcher.overflow = overflow;
     SetResultDisplay(&catcher);
     SetWaitIndicator(nullptr);
     LoadRequestedSet(request);
+    // The set and scale as the run starts: the request's, or the model state's.
+    const uint8_t set = dataset;
     const bool effect = effect_on != 0;
+    const bool logarithmic = logscale != 0 && FamilyOf(set) != DataSetFamily::Custom;
     StartRequestedProtocol(request);
     if (!catcher.table) {
         return std::nullopt;
     }
-    TRun run = MakeRun(request.protocol, *catcher.table, request.set, effect, request.logscale,
-                       catcher.dosing);
+    TRun run = MakeRun(request.protocol, *catcher.table, set, effect, logarithmic, catcher.dosing);
     if (ResultSeries) {
         run.series = *ResultSeries;
     }
@@ -128,4 +147,24 @@ std::optional<TRun> MakeRequestedRun(const RunRequest& request) {
         run.rates = *RateSeries;
     }
     return run;
+}
+
+void ModifyProtocol() {
+    RunRequest request = RequestOnModelState(kCustomProtocol);
+    request.schedule = AskCustomSchedule();
+    ShowWaitForm();
+    StartRequestedProtocol(request);
+}
+
+void EnterTarget() {
+    RunRequest request = RequestOnModelState(kConstantConcentration);
+    request.target = AskTarget();
+    ShowWaitForm();
+    StartRequestedProtocol(request);
+}
+
+std::optional<TRun> PreviewCustom(const TProtocolSchedule& schedule) {
+    RunRequest request = RequestOnModelState(kCustomProtocol);
+    request.schedule = schedule;
+    return MakeRequestedRun(request, OverflowMessage::Silent);
 }

@@ -30,6 +30,7 @@
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 
 namespace {
 

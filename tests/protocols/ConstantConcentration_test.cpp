@@ -1,4 +1,5 @@
 #include "protocols/ConstantConcentration.h"
+#include "protocols/RunRequest.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,5 @@
 #include "protocols/CustomProtocol.h"
+#include "protocols/RunRequest.h"
 
 #include <functional>
 #include <memory>

@@ -148,4 +148,49 @@ TEST_F(RunRequestTest, ACustomRequestRunsOnItsOwnConstants) {
     EXPECT_EQ(dataset, kDefaultHull);
 }
 
+// The schedule editor's preview runs on the constants the model state holds now (a Custom set
+// edited in View/Edit, not reloaded from anywhere), as the run would be handed over, and
+// leaves everything as it was.
+TEST_F(RunRequestTest, APreviewIsTheRunOnTheEditedCustomSet) {
+    LoadDataSet(kMarathe);
+    dataset = kCustom;  // Marathe's constants as an edited Custom set
+    k10 *= 1.5;
+    logscale = 1;  // a Custom run has no log scale
+    dose = 7;
+    inf_rate = 2.5;
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    const std::optional<TRun> preview = PreviewCustom(Schedule());
+    EXPECT_TRUE(before == TakeProgramStateSnapshot());
+    EXPECT_TRUE(display.handed.empty());
+    ASSERT_TRUE(preview.has_value());
+
+    NewRateSeries();
+    RunCustomProtocol(Schedule());
+    ASSERT_EQ(display.handed.size(), 1u);
+    EXPECT_EQ(preview->rows, MakeRun(kCustomProtocol, *display.handed[0].table, kCustom, true,
+                                     false, display.dosings[0])
+                                 .rows);
+    EXPECT_EQ(preview->dosing, display.dosings[0]);
+    EXPECT_EQ(preview->tag, kCustom);
+    EXPECT_TRUE(preview->effectOn);
+    EXPECT_FALSE(preview->logscale);
+}
+
+// A schedule whose concentrations overflow on the model state's constants has no preview,
+// and says nothing (the editor shows why in its own line); a run of it says why.
+TEST_F(RunRequestTest, APreviewThatOverflowsSaysNothing) {
+    LoadDataSet(kDefaultHull);
+    dataset = kCustom;
+    k12 = 1e6;  // beyond what the 0.1-minute step can follow
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    EXPECT_EQ(PreviewCustom(Schedule()), std::nullopt);
+    EXPECT_TRUE(before == TakeProgramStateSnapshot());
+
+    script.ExpectMessage(kRunOverflowText);
+    RunRequest request = RequestOnModelState(kCustomProtocol);
+    request.schedule = Schedule();
+    EXPECT_EQ(MakeRequestedRun(request), std::nullopt);
+    EXPECT_TRUE(before == TakeProgramStateSnapshot());
+}
+
 }  // namespace

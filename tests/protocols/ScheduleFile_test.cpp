@@ -24,10 +24,10 @@
 
 #include "model/DataSets.h"
 #include "model/ModelState.h"
-#include "protocols/CustomPreview.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 #include "support/TestSupport.h"
 
 namespace {

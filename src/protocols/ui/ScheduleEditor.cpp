@@ -21,9 +21,9 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
-#include "protocols/CustomPreview.h"
 #include "protocols/Handover.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 
 namespace {
 

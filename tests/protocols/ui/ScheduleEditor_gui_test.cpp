@@ -40,11 +40,11 @@
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
 #include "protocols/BolusInfusion.h"
-#include "protocols/CustomPreview.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 
 namespace {
 
