@@ -36,8 +36,7 @@ void BM_ScheduleEditToRepaintedPreview(benchmark::State& state) {
     QImage screen(image->size(), QImage::Format_RGB32);
 
     TScheduleEditor editor;
-    editor.preview = {
-        [&](TRun run) { window.ShowPreview(std::move(run)); }, [&] { window.EndPreview(); }, {}};
+    Form2 = &window;  // where the editor previews
     editor.show();
     auto* table = editor.findChild<QTableWidget*>("ScheduleTable");
     editor.AddRowClick();
@@ -54,6 +53,7 @@ void BM_ScheduleEditToRepaintedPreview(benchmark::State& state) {
     editor.hide();
     window.EndPreview();
     window.hide();
+    Form2 = nullptr;
     LoadDataSet(kDefaultHull);
 }
 // Default Hull and Marathe (with the effect site).

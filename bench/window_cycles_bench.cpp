@@ -135,8 +135,7 @@ void BM_WindowCyclesResidentMemory(benchmark::State& state) {
     LoadDataSet(kDefaultHull);
     SetResultDisplay(&display);
     TScheduleEditor& editor = ScheduleEditor();
-    editor.preview = {[&](TRun run) { display.ShowPreview(std::move(run)); },
-                      [&] { display.EndPreview(); }, [&]() -> QWidget* { return &display; }};
+    Form2 = &display;  // where the editor previews
 
     // Once in the program, however often the benchmark is started.
     static int cycles = 0;
@@ -157,7 +156,7 @@ void BM_WindowCyclesResidentMemory(benchmark::State& state) {
     state.counters["heap_growth_kib"] = now.anonymousKib - afterWarmUp.anonymousKib;
     state.counters["cycles"] = cycles - kWarmUpCycles;
 
-    editor.preview = {};
+    Form2 = nullptr;
     SetResultDisplay(nullptr);
     LoadDataSet(kDefaultHull);
 }

@@ -412,19 +412,7 @@ void TScreen1Form::decrementClick() {
 }
 
 void TScreen1Form::scheduleClick() {
-    TScheduleEditor& editor = ScheduleEditor();
-    editor.preview = {[](TRun run) {
-                          if (Form2 != nullptr) {
-                              Form2->ShowPreview(std::move(run));
-                          }
-                      },
-                      [] {
-                          if (Form2 != nullptr) {
-                              Form2->EndPreview();
-                          }
-                      },
-                      []() -> QWidget* { return Form2; }};
-    editor.ShowBesideDisplay();
+    ScheduleEditor().ShowBesideDisplay();
 }
 
 void TScreen1Form::Testclick() {

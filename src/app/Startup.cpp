@@ -17,13 +17,6 @@
 
 namespace {
 
-void BringToFront(QWidget* window) {
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 // One of the program's windows: made with the holder, named by its program-wide instance
 // while it lives, and destroyed with the holder, the instance cleared.
 template <typename Window>
@@ -71,11 +64,6 @@ struct ProgramWindows::Owner {
 };
 
 ProgramWindows::ProgramWindows() : owner_(std::make_unique<Owner>(windows_)) {
-    Form2->showMainScreen = [] { BringToFront(Screen1Form); };
-    Form2->showTestScreen = [] { BringToFront(Form1); };
-    Form2->showWarning = [] { ShowWarningDialog(); };
-    Int_Test->dataSetChanged = [] { Screen1Form->ShowDataSet(); };
-
     SetWaitIndicator(WaitForm);
     SetResultDisplay(Form2);
 }

@@ -547,8 +547,7 @@ TEST_F(Screen1Test, TheReportsSetChangeIsShownWithoutLoadingAgain) {
     ExpectCustomCancelled();
     screen->CustomButton->click();
     // The report loads set 0 itself; the screen only shows it (no second file dialog).
-    LoadDataSet(kDefaultHull);
-    Int_Test->dataSetChanged();
+    Int_Test->WriteFullResults();
     EXPECT_TRUE(screen->Defaultbutton->isChecked());
     EXPECT_FALSE(screen->CustomButton->isChecked());
     EXPECT_EQ(screen->viewButton->text(), "View");

@@ -232,15 +232,16 @@ TEST_F(StartupTest, TheWaitFormShowsInFrontAndHidesHarmlesslyTwice) {
 TEST_F(StartupTest, TheDisplayWindowLeadsBackToTheOtherWindows) {
     StartAgreed();
     Screen1Form->hide();
-    Form2->showMainScreen();
+    Form2->Close2Click();  // a run's plot closes back to the main screen
     EXPECT_TRUE(Screen1Form->isVisible());
     Screen1Form->showMinimized();
-    Form2->showMainScreen();
+    Form2->Close2Click();
     EXPECT_FALSE(Screen1Form->isMinimized());
-    Form2->showTestScreen();
+    plotOnView.protocol = kTestPlot;  // the test plot closes back to the test screen
+    Form2->Close2Click();
     EXPECT_TRUE(Form1->isVisible());
     modalShown.clear();
-    Form2->showWarning();
+    Form2->WarnClick();
     EXPECT_EQ(modalShown, std::vector<QDialog*>{BtnBottomDlg});
 }
 

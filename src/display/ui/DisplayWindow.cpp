@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/MainScreen.h"
+#include "app/Warning.h"
 #include "display/DisplayView.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
@@ -36,12 +38,14 @@
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
 #include "platform/SaveDialog.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/Compare.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
 #include "tenavex/Version.h"
+#include "verify/ui/IntegrationTestScreen.h"
 
 TForm2* Form2 = nullptr;
 
@@ -580,9 +584,7 @@ void TForm2::Help1Click() {
 }
 
 void TForm2::WarnClick() {
-    if (showWarning) {
-        showWarning();
-    }
+    ShowWarningDialog();
 }
 
 void TForm2::Close2Click() {
@@ -591,9 +593,11 @@ void TForm2::Close2Click() {
     if (onView == kCustomProtocol || onView == kConstantConcentration) {
         RateSeries.reset();  // handed over with the plot, it goes when the plot is closed
     }
-    const auto& next = onView == kTestPlot ? showTestScreen : showMainScreen;
-    if (next) {
-        next();
+    // Back to the screen the plot came from.
+    if (onView == kTestPlot) {
+        BringToFront(Form1);
+    } else {
+        BringToFront(Screen1Form);
     }
 }
 

@@ -102,11 +102,6 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     std::vector<LabelledRun> LabelledRuns() const;
     void SafeColoursClick();
 
-    // Where the window leads; connected at start-up.
-    std::function<void()> showMainScreen;
-    std::function<void()> showTestScreen;
-    std::function<void()> showWarning;
-
   protected:
     // Closing from the title bar closes the window the way its Close button does.
     void closeEvent(QCloseEvent* event) override;

@@ -219,3 +219,13 @@ void MakeRoomForTitle(QDialog& dialog) {
 void CloseOnEscape(QWidget* window, std::function<void()> close) {
     new EscapeCloser(window, std::move(close));
 }
+
+void BringToFront(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

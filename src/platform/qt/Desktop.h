@@ -38,3 +38,6 @@ void MakeRoomForTitle(QDialog& dialog);
 
 // Escape that reaches the window (no control of it took the key) runs close.
 void CloseOnEscape(QWidget* window, std::function<void()> close);
+
+// Shows the window, not minimised, in front with the keyboard focus; nothing for null.
+void BringToFront(QWidget* window);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "display/ui/DisplayWindow.h"
 #include "model/ParameterCheck.h"
 #include "platform/Platform.h"
 #include "platform/SaveDialog.h"
@@ -187,7 +188,7 @@ ScheduleCell TScheduleEditor::Current() const {
 
 void TScheduleEditor::ShowBesideDisplay() {
     if (!isVisible()) {
-        QWidget* display = preview.window ? preview.window() : nullptr;
+        QWidget* display = Form2;
         displayWasMaximized_ = display != nullptr && display->isVisible() && display->isMaximized();
         PlaceBesideDisplay();
     }
@@ -293,14 +294,12 @@ void TScheduleEditor::ShowPreview() {
         UpdateMessage();
         return;
     }
-    if (preview.window) {
-        if (QWidget* display = preview.window(); display != nullptr && !display->isVisible()) {
-            display->show();
+    if (Form2 != nullptr) {
+        if (!Form2->isVisible()) {
+            Form2->show();
             displayShownForPreview_ = true;
         }
-    }
-    if (preview.showPreview) {
-        preview.showPreview(*run);
+        Form2->ShowPreview(*run);
     }
 }
 
@@ -385,7 +384,7 @@ void TScheduleEditor::RunClick() {
 }
 
 void TScheduleEditor::PlaceBesideDisplay() {
-    QWidget* display = preview.window ? preview.window() : nullptr;
+    QWidget* display = Form2;
     QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
@@ -413,12 +412,12 @@ void TScheduleEditor::PlaceBesideDisplay() {
 }
 
 void TScheduleEditor::Closed() {
-    if (preview.endPreview) {
-        preview.endPreview();
+    if (Form2 != nullptr) {
+        Form2->EndPreview();
     }
     // The Display window goes back to how it was: hidden when it was opened only for the
     // preview, maximised when it was so.
-    QWidget* display = preview.window ? preview.window() : nullptr;
+    QWidget* display = Form2;
     if (display != nullptr && display->isVisible()) {
         if (displayShownForPreview_ && !display->isMaximized()) {
             display->hide();

@@ -15,13 +15,6 @@
 #include "protocols/ScheduleEditing.h"
 #include "protocols/ScheduleFile.h"
 
-// Where the editor shows its preview: the Display window, connected by the main screen.
-struct SchedulePreviewTarget {
-    std::function<void(TRun)> showPreview;
-    std::function<void()> endPreview;
-    std::function<QWidget*()> window;  // the window beside which the editor stands
-};
-
 class TScheduleEditor : public QDialog {
     Q_OBJECT
   public:
@@ -47,8 +40,6 @@ class TScheduleEditor : public QDialog {
     void SaveClick();
     void HelpClick();
     void RunClick();
-
-    SchedulePreviewTarget preview;
 
   private:
     // A cell's text was committed.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "app/MainScreen.h"
 #include "platform/Platform.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
@@ -62,8 +63,8 @@ void TInt_Test::WriteFullResults() {
         text.append(QString::fromStdString(line));
     }
     Memo1->setPlainText(text.join('\n'));
-    if (dataSetChanged) {
-        dataSetChanged();
+    if (Screen1Form != nullptr) {
+        Screen1Form->ShowDataSet();  // the report has loaded parameter set 0
     }
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

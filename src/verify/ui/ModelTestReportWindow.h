@@ -21,10 +21,6 @@ class TInt_Test : public QMainWindow {
     // Closes (hides) the window; nothing else.
     void BitBtn1Click();
 
-    // Called after the report has loaded parameter set 0, so that the main screen shows it;
-    // connected at start-up.
-    std::function<void()> dataSetChanged;
-
     QPlainTextEdit* Memo1 = nullptr;  // the report, in a fixed-pitch font
     QPushButton* BitBtn1 = nullptr;
 };

@@ -22,9 +22,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/MainScreen.h"
+#include "app/Warning.h"
 #include "display/Plot.h"
 #include "display/SafeColours.h"
 #include "display/ui/EndpointsWindow.h"
@@ -34,6 +37,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/TrainOfFour.h"
+#include "platform/qt/Modal.h"
 #include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
@@ -43,6 +47,7 @@
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 #include "tenavex/Version.h"
+#include "verify/ui/IntegrationTestScreen.h"
 
 namespace {
 
@@ -64,15 +69,63 @@ bool IsBlank(const QImage& image) {
     return true;
 }
 
+// The windows the Display window leads to, by the names the tests give them, in the order
+// they were shown; cleared, the windows are hidden again so that the next showing counts.
+class ShownWindows : public QObject {
+  public:
+    ShownWindows() {
+        Screen1Form = &mainScreen;
+        Form1 = &testScreen;
+        BtnBottomDlg = &warning;
+        mainScreen.installEventFilter(this);
+        testScreen.installEventFilter(this);
+        SetModalHook([this](QDialog& dialog) {
+            if (&dialog == &warning) {
+                names.push_back("warning");
+            }
+            return 0;
+        });
+    }
+    ~ShownWindows() override {
+        SetModalHook({});
+        Screen1Form = nullptr;
+        Form1 = nullptr;
+        BtnBottomDlg = nullptr;
+    }
+    void clear() {
+        names.clear();
+        mainScreen.hide();
+        testScreen.hide();
+    }
+    bool operator==(const std::vector<std::string>& other) const { return names == other; }
+    friend std::ostream& operator<<(std::ostream& out, const ShownWindows& shown) {
+        for (const std::string& name : shown.names) {
+            out << name << ' ';
+        }
+        return out;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            names.push_back(watched == &mainScreen ? "main" : "test");
+        }
+        return false;
+    }
+
+  private:
+    TScreen1Form mainScreen;
+    TForm1 testScreen;
+    TBtnBottomDlg warning;
+    std::vector<std::string> names;
+};
+
 // The Display window installed as the display runs hand their results to.
 class DisplayWindowTest : public ProgramStateTest {
   protected:
     void SetUp() override {
         ProgramStateTest::SetUp();
         SetResultDisplay(&form);
-        form.showMainScreen = [this] { shown.push_back("main"); };
-        form.showTestScreen = [this] { shown.push_back("test"); };
-        form.showWarning = [this] { shown.push_back("warning"); };
     }
     void TearDown() override {
         form.hide();
@@ -87,7 +140,7 @@ class DisplayWindowTest : public ProgramStateTest {
     }
 
     TForm2 form;
-    std::vector<std::string> shown;
+    ShownWindows shown;
 };
 
 TEST_F(DisplayWindowTest, RunIsHandedToTheWindow) {

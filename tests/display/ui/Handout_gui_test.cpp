@@ -308,9 +308,6 @@ class HandoutLayout : public ProgramStateTest, public ::testing::WithParamInterf
     void SetUp() override {
         ProgramStateTest::SetUp();
         SetResultDisplay(&form);
-        form.showMainScreen = [] {};
-        form.showTestScreen = [] {};
-        form.showWarning = [] {};
     }
     void TearDown() override {
         form.hide();

@@ -73,15 +73,6 @@ class ScheduleEditorTest : public ShellTest {
         ShellTest::SetUp();
         StartAgreed();
         editor = std::make_unique<TScheduleEditor>();
-        editor->preview = {[this](TRun run) {
-                               ++previews;
-                               Form2->ShowPreview(std::move(run));
-                           },
-                           [this] {
-                               ++ends;
-                               Form2->EndPreview();
-                           },
-                           []() -> QWidget* { return Form2; }};
         table = editor->findChild<QTableWidget*>("ScheduleTable");
     }
     void TearDown() override {
@@ -102,10 +93,19 @@ class ScheduleEditorTest : public ShellTest {
         return table->item(row, column)->background().style() != Qt::NoBrush;
     }
 
+    // The table of the preview in the Display window; empty without a preview.
+    static std::optional<decltype(TRun::rows)> PreviewRows() {
+        const TRun* preview = Form2->PreviewRun();
+        return preview != nullptr ? std::optional(preview->rows) : std::nullopt;
+    }
+    // Whether the Display window previews the editor's schedule as it now stands.
+    bool PreviewsTheRows() const {
+        const std::optional<TRun> run = PreviewCustom(ToProtocolSchedule(editor->Rows()));
+        return run && PreviewRows() == run->rows;
+    }
+
     std::unique_ptr<TScheduleEditor> editor;
     QTableWidget* table = nullptr;
-    int previews = 0;
-    int ends = 0;
 };
 
 TEST_F(ScheduleEditorTest, StartsWithTheDialoguesProposalAndSaysWhatIsAllowed) {
@@ -155,23 +155,26 @@ TEST_F(ScheduleEditorTest, EveryCellIsCheckedAndARefusedOneIsMarkedAndExplained)
     };
     for (const Case& c : cases) {
         TScheduleEditor one;
-        int shown = 0;
-        one.preview.showPreview = [&](const TRun&) { ++shown; };
         one.show();
         auto* cells = one.findChild<QTableWidget*>("ScheduleTable");
         one.AddRowClick();
         cells->item(1, 0)->setText("30");
         ASSERT_EQ(one.Rows(), start);
-        const int before = shown;
+        const std::optional<decltype(TRun::rows)> before = PreviewRows();
+        ASSERT_TRUE(before.has_value());
 
         cells->item(c.row, c.column)->setText(c.text);
         if (c.message[0] == '\0') {
             EXPECT_EQ(one.Rows(), c.expected.empty() ? start : c.expected) << c.text;
-            EXPECT_EQ(shown, before + (c.expected.empty() ? 0 : 1)) << c.text;
+            EXPECT_EQ(
+                PreviewRows(),
+                PreviewCustom(ToProtocolSchedule(c.expected.empty() ? start : c.expected))->rows)
+                << c.text;
             EXPECT_FALSE(one.HasRefusedCells()) << c.text;
         } else {
             EXPECT_EQ(one.Rows(), start) << c.text << ": the last valid schedule stays";
-            EXPECT_EQ(shown, before) << c.text << ": the plot keeps the last valid schedule";
+            EXPECT_EQ(PreviewRows(), before)
+                << c.text << ": the plot keeps the last valid schedule";
             EXPECT_TRUE(one.HasRefusedCells()) << c.text;
             EXPECT_EQ(cells->item(c.row, c.column)->text(), c.text) << "never replaced";
             EXPECT_NE(cells->item(c.row, c.column)->background().style(), Qt::NoBrush) << c.text;
@@ -227,10 +230,13 @@ TEST_F(ScheduleEditorTest, ThePreviewChangesNothingUntilRun) {
     const QImage picture = Form2->Picture().copy();
     editor->ShowBesideDisplay();
     EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(PreviewsTheRows()) << "on opening";
     Commit(0, 1, "0.3");
+    EXPECT_TRUE(PreviewsTheRows());
     editor->AddRowClick();
+    EXPECT_TRUE(PreviewsTheRows());
     Commit(1, 1, "0.5");
-    EXPECT_EQ(previews, 4);  // on opening and after each of the three edits
+    EXPECT_TRUE(PreviewsTheRows()) << "after each edit";
     ASSERT_NE(Form2->PreviewRun(), nullptr);
     EXPECT_EQ(Form2->PreviewRun()->protocol, kCustomProtocol);
     EXPECT_EQ(Form2->PreviewRun()->rows, PreviewCustom(ToProtocolSchedule(editor->Rows()))->rows);
@@ -239,7 +245,6 @@ TEST_F(ScheduleEditorTest, ThePreviewChangesNothingUntilRun) {
     EXPECT_EQ(Form2->CurrentRun()->protocol, kSingleDose);
 
     editor->close();
-    EXPECT_EQ(ends, 1);
     EXPECT_EQ(Form2->PreviewRun(), nullptr);
     EXPECT_EQ(TakeProgramStateSnapshot(), before);
 }
@@ -319,19 +324,19 @@ TEST_F(ScheduleEditorTest, APreviewThatCannotBeMadeIsExplainedUnderTheTable) {
     const std::optional<std::string> unusable = UnusableParameterText();
     ASSERT_TRUE(unusable.has_value());
     editor->ShowBesideDisplay();
-    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(Form2->PreviewRun(), nullptr);
     EXPECT_EQ(editor->Message().toStdString(), *unusable);
 
     LoadDataSet(kDefaultHull);
     k10 = 1e6;
     Commit(0, 1, "0.5");
-    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(Form2->PreviewRun(), nullptr);
     EXPECT_EQ(editor->Message(), QString(kRunOverflowText));
     EXPECT_EQ(editor->Rows(), (ScheduleRows{{0, 0.5, 0.6}})) << "the edit itself is kept";
 
     LoadDataSet(kDefaultHull);
     Commit(0, 1, "0.4");
-    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(PreviewsTheRows());
     EXPECT_EQ(editor->Message().left(9), "Minute a ") << "what is allowed, once all is well";
 }
 
@@ -581,7 +586,8 @@ TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
     editor->ShowBesideDisplay();
     Commit(0, 1, "0.3");
     const ScheduleRows before = editor->Rows();
-    const int previewsBefore = previews;
+    const std::optional<decltype(TRun::rows)> previewBefore = PreviewRows();
+    ASSERT_TRUE(previewBefore.has_value());
     const std::string bad = WriteFile("bad.csv",
                                       "minute,bolus_mg_per_kg,rate_mg_per_kg_h\n0,0.6,0.6\n"
                                       "10,0.2,0.6\n30,0.2,1.5\n");
@@ -591,7 +597,7 @@ TEST_F(ScheduleEditorTest, AFileWithABadLineIsRefusedAndTheTableStays) {
                          "from 0 to 1.0 mg/kg/h: 1.5 is more than 1.0.");
     editor->OpenClick();
     EXPECT_EQ(editor->Rows(), before);
-    EXPECT_EQ(previews, previewsBefore);
+    EXPECT_EQ(PreviewRows(), previewBefore);
     editor->UndoClick();
     EXPECT_EQ(editor->Rows(), DefaultScheduleRows()) << "the undo history is as it was too";
 }

@@ -37,7 +37,6 @@ class IntegrationTestScreenTest : public ProgramStateTest {
     void InstallDisplayWindow() {
         display2 = std::make_unique<TForm2>();
         Form2 = display2.get();
-        display2->showTestScreen = [this] { form->ShowScreen(); };
     }
 
     std::unique_ptr<TForm1> form;
@@ -171,16 +170,10 @@ TEST_F(IntegrationTestScreenTest, CloseButtonHidesTheScreenAndLeavesTheSeriesCur
 TEST_F(IntegrationTestScreenTest, FullResultsWritesTheReportBehindTheWaitForm) {
     StartIntegrationTest();
     wait.events.clear();
-    int changes = 0;
-    report->dataSetChanged = [&] {
-        ++changes;
-        EXPECT_EQ(kDefaultHull, dataset);
-    };
     LoadDataSet(kMarathe);
     form->Full_Results->click();
     EXPECT_EQ((std::vector<std::string>{"show", "hide"}), wait.events);
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(1, changes);
     EXPECT_EQ(kDefaultHull, dataset);
     EXPECT_TRUE(form->isVisible()) << "the report does not touch the test screen";
 }

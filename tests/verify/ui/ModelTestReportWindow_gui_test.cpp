@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainScreen.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "support/OtherScreen.h"
@@ -60,22 +62,23 @@ TEST_F(ModelTestReportWindowTest, WindowBeforeAnyReport) {
 
 TEST_F(ModelTestReportWindowTest, ReportFillsTheMemoShowsTheWindowAndInstallsSetZero) {
     window->Memo1->setPlainText("an old report\nof two lines");
+    // The main screen shows the set the report loads.
+    TScreen1Form screen;
+    Screen1Form = &screen;
     LoadDataSet(kMarathe);
-    bool setZeroWhenTold = false;
-    int changes = 0;
-    window->dataSetChanged = [&] {
-        ++changes;
-        setZeroWhenTold = dataset == kDefaultHull && effect_on == 0;
-    };
+    screen.ShowDataSet();
+    ASSERT_TRUE(screen.MaratheButton->isChecked());
 
     window->WriteFullResults();
+    Screen1Form = nullptr;
 
     const std::vector<std::string> lines = MemoLines();
     ASSERT_EQ(48u, lines.size());
     EXPECT_EQ("Equations evaluated by Euler's algorithm ( 1000 steps ) are:- ", lines[0]);
     EXPECT_EQ(FullResultsReport(), lines);
-    EXPECT_EQ(1, changes);
-    EXPECT_TRUE(setZeroWhenTold);
+    EXPECT_TRUE(screen.Defaultbutton->isChecked());
+    EXPECT_EQ(dataset, kDefaultHull);
+    EXPECT_EQ(effect_on, 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(Qt::ScrollBarAlwaysOn, window->Memo1->horizontalScrollBarPolicy());
