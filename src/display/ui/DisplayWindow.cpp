@@ -43,8 +43,6 @@
 #include "protocols/ResultSet.h"
 #include "tenavex/Version.h"
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 // The column of buttons beside the plot.
