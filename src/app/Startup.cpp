@@ -83,7 +83,6 @@ ProgramWindows::ProgramWindows() : owner_(std::make_unique<Owner>(windows_)) {
 }
 
 ProgramWindows::~ProgramWindows() {
-    programState.windowSide.removeStartupWindows = {};
     Remove();
 }
 
@@ -91,6 +90,7 @@ void ProgramWindows::Remove() {
     if (!owner_) {
         return;
     }
+    programState.windowSide.removeStartupWindows = {};
     if (InstalledResultDisplay() == Form2) {
         SetResultDisplay(nullptr);
     }
