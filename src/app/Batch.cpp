@@ -33,6 +33,7 @@
 #include "platform/SafeSave.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/Handover.h"
+#include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
 #include "protocols/RunRequest.h"
 #include "protocols/ScheduleFile.h"
@@ -109,7 +110,7 @@ std::string WriteToStandardOutput(std::string_view bytes) {
 namespace {
 
 // The signal that ended the batch early, 0 while none came.
-volatile std::sig_atomic_t interruption = 0;
+volatile std::sig_atomic_t& interruption = programState.windowSide.batchInterruption;
 
 extern "C" void NoteInterruption(int signal) {
     interruption = signal;
@@ -161,8 +162,7 @@ void StopIfInterrupted() {
 }
 
 std::function<void()>& FileMadeHook() {
-    static std::function<void()> hook;
-    return hook;
+    return programState.windowSide.batchFileMade;
 }
 
 // After each file a batch makes (staged or written).

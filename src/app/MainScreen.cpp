@@ -31,8 +31,6 @@
 #include "protocols/ui/ScheduleEditor.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
-TScreen1Form* Screen1Form = nullptr;
-
 namespace {
 
 // Runs the body and hides the wait form afterwards, also when a failure abandons the body.

@@ -146,4 +146,4 @@ class TScreen1Form : public QMainWindow {
     QObject* doubleClicked_ = nullptr;
 };
 
-extern TScreen1Form* Screen1Form;  // the one instance, created first at start-up
+extern TScreen1Form*& Screen1Form;  // the one instance, created first at start-up

@@ -12,6 +12,7 @@
 #include "model/ui/ConstantsEditor.h"
 #include "platform/qt/QtPlatform.h"
 #include "protocols/Handover.h"
+#include "protocols/ProgramState.h"
 #include "verify/ui/IntegrationTestScreen.h"
 #include "verify/ui/ModelTestReportWindow.h"
 
@@ -66,9 +67,18 @@ struct ProgramWindows::Owner {
 ProgramWindows::ProgramWindows() : owner_(std::make_unique<Owner>(windows_)) {
     SetWaitIndicator(WaitForm);
     SetResultDisplay(Form2);
+    programState.windowSide.removeStartupWindows = [this] { Remove(); };
 }
 
 ProgramWindows::~ProgramWindows() {
+    Remove();
+}
+
+void ProgramWindows::Remove() {
+    if (!owner_) {
+        return;
+    }
+    programState.windowSide.removeStartupWindows = {};
     if (InstalledResultDisplay() == Form2) {
         SetResultDisplay(nullptr);
     }

@@ -11,7 +11,8 @@ class QApplication;
 // The program's windows. Creating this makes every window, in the order Screen1Form,
 // Int_con, BtnBottomDlg, Int_Test, PrintDlg1, Form1, Form2, WaitForm, sets the program-wide
 // instances, joins the windows to one another and installs the wait form and the Display
-// window as the runs' wait indicator and result display. Destroying it removes them again.
+// window as the runs' wait indicator and result display. Destroying it, or resetting the
+// program state while it lives, removes them again.
 class ProgramWindows {
   public:
     ProgramWindows();
@@ -23,6 +24,8 @@ class ProgramWindows {
     const std::vector<QWidget*>& InCreationOrder() const { return windows_; }
 
   private:
+    void Remove();
+
     struct Owner;
     std::vector<QWidget*> windows_;
     std::unique_ptr<Owner> owner_;

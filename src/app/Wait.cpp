@@ -6,8 +6,6 @@
 
 #include "platform/qt/Look.h"
 
-TWaitForm* WaitForm = nullptr;
-
 TWaitForm::TWaitForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("WaitForm");

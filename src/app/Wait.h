@@ -28,7 +28,7 @@ class TWaitForm : public QDialog, public WaitIndicator {
     void showEvent(QShowEvent* event) override;
 };
 
-extern TWaitForm* WaitForm;  // the one instance, created at start-up
+extern TWaitForm*& WaitForm;  // the one instance, created at start-up
 
 // Makes the wait form and its panel enabled and visible with the panel text set.
 void PrepareWaitForm();

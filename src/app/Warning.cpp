@@ -11,8 +11,6 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Modal.h"
 
-TBtnBottomDlg* BtnBottomDlg = nullptr;
-
 TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("BtnBottomDlg");

@@ -34,7 +34,7 @@ class TBtnBottomDlg : public QDialog {
     void showEvent(QShowEvent* event) override;
 };
 
-extern TBtnBottomDlg* BtnBottomDlg;  // the one instance, created at start-up
+extern TBtnBottomDlg*& BtnBottomDlg;  // the one instance, created at start-up
 
 // Shows the warning dialog modally; however it is closed, the caller goes on.
 void ShowWarningDialog();

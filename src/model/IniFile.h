@@ -15,24 +15,31 @@
 
 #include "model/ModelState.h"
 
+// A model variable named by its place in the model state; *variable is the variable itself.
+struct ModelVariable {
+    double TModelState::*member;
+
+    double& operator*() const { return modelState.*member; }
+};
+
 // A key of the Custom parameter file: its name, the text a missing key reads as (it always
 // converts) and the model variable it holds.
 struct CustomIniKey {
     const char* name;
     const char* defaultText;
-    double* variable;
+    ModelVariable variable;
 };
 
-inline constexpr CustomIniKey kIniV1{"v1", "2.80", &v1};
-inline constexpr CustomIniKey kIniV2{"v2", "5.41", &v2};
-inline constexpr CustomIniKey kIniV3{"v3", "0.00", &v3};
-inline constexpr CustomIniKey kIniDose{"dose", "42.0", &dose};
-inline constexpr CustomIniKey kIniK10{"k10", "0.1336666", &k10};
-inline constexpr CustomIniKey kIniK12{"k12", "0.1796666", &k12};
-inline constexpr CustomIniKey kIniK21{"k21", "0.093", &k21};
-inline constexpr CustomIniKey kIniK20{"k20", "0.00", &k20};
-inline constexpr CustomIniKey kIniK1e{"k1e", "0.00", &k1e};
-inline constexpr CustomIniKey kIniKe0{"ke0", "0.00", &ke0};
+inline constexpr CustomIniKey kIniV1{"v1", "2.80", {&TModelState::v1}};
+inline constexpr CustomIniKey kIniV2{"v2", "5.41", {&TModelState::v2}};
+inline constexpr CustomIniKey kIniV3{"v3", "0.00", {&TModelState::v3}};
+inline constexpr CustomIniKey kIniDose{"dose", "42.0", {&TModelState::dose}};
+inline constexpr CustomIniKey kIniK10{"k10", "0.1336666", {&TModelState::k10}};
+inline constexpr CustomIniKey kIniK12{"k12", "0.1796666", {&TModelState::k12}};
+inline constexpr CustomIniKey kIniK21{"k21", "0.093", {&TModelState::k21}};
+inline constexpr CustomIniKey kIniK20{"k20", "0.00", {&TModelState::k20}};
+inline constexpr CustomIniKey kIniK1e{"k1e", "0.00", {&TModelState::k1e}};
+inline constexpr CustomIniKey kIniKe0{"ke0", "0.00", {&TModelState::ke0}};
 
 // The ten keys in the order the loader reads them.
 inline constexpr std::array<CustomIniKey, 10> kIniReadOrder{

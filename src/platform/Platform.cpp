@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "protocols/ProgramState.h"
+
 namespace {
-Platform* current = nullptr;
+Platform*& current = programState.platform;
 }
 
 Platform& platform() {

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "platform/Platform.h"
+#include "protocols/ProgramState.h"
 
 namespace {
-ResultDisplay* display = nullptr;
-WaitIndicator* waitIndicator = nullptr;
+ResultDisplay*& display = programState.resultDisplay;
+WaitIndicator*& waitIndicator = programState.waitIndicator;
 }  // namespace
 
 ResultDisplay* InstalledResultDisplay() {

@@ -2,8 +2,6 @@
 
 #include "model/TrainOfFour.h"
 
-TPlotOnView plotOnView;
-
 double TrainOfFour(double x) {
     return TrainOfFour(x, plotOnView.Tag);
 }

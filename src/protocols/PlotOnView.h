@@ -15,7 +15,7 @@ struct TPlotOnView {
     bool operator==(const TPlotOnView&) const = default;
 };
 
-extern TPlotOnView plotOnView;
+extern TPlotOnView& plotOnView;  // in the one program state (protocols/ProgramState.h)
 
 // The train-of-four response for the data set of the plot on view.
 double TrainOfFour(double x);

@@ -2,9 +2,6 @@
 
 #include <iterator>
 
-std::unique_ptr<TResultSeries> ResultSeries;
-std::unique_ptr<TRateSeries> RateSeries;
-
 TResultSeries& NewResultSeries() {
     ResultSeries = std::make_unique<TResultSeries>();
     return *ResultSeries;

@@ -31,9 +31,9 @@ struct TResultSeries {
 using TRateSeries = std::array<double, kSeriesLength>;
 
 // The current per-minute result: replaced by every run and by the integration test.
-extern std::unique_ptr<TResultSeries> ResultSeries;
+extern std::unique_ptr<TResultSeries>& ResultSeries;
 // The rate series of the plot on view (protocols 9 and 10); released when that plot closes.
-extern std::unique_ptr<TRateSeries> RateSeries;
+extern std::unique_ptr<TRateSeries>& RateSeries;
 
 // Protocol ids, passed by each run to the Display window.
 constexpr uint8_t kSingleDose = 1;

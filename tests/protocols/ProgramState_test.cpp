@@ -14,6 +14,21 @@ namespace {
 
 class ProgramStateResetTest : public ProgramStateTest {};
 
+RecordingDisplay& AnotherDisplay() {
+    static RecordingDisplay display;
+    return display;
+}
+
+RecordingWait& AnotherWait() {
+    static RecordingWait wait;
+    return wait;
+}
+
+ScriptedPlatform& AnotherPlatform() {
+    static ScriptedPlatform platform;
+    return platform;
+}
+
 // Every piece of program-wide state, each changed in its own way from a state with both
 // series.
 const std::vector<std::pair<std::string, std::function<void()>>> kChanges = {
@@ -39,6 +54,9 @@ const std::vector<std::pair<std::string, std::function<void()>>> kChanges = {
     {"the protocol on view", [] { plotOnView.protocol = 9; }},
     {"the data set on view", [] { plotOnView.Tag = 2; }},
     {"the name proposed to Save As", [] { plotOnView.SaveName = "RUN"; }},
+    {"the result display", [] { SetResultDisplay(&AnotherDisplay()); }},
+    {"the wait form", [] { SetWaitIndicator(&AnotherWait()); }},
+    {"the platform", [] { SetPlatform(&AnotherPlatform()); }},
 };
 
 TEST_F(ProgramStateResetTest, SnapshotsSeeEveryPieceOfState) {

@@ -62,7 +62,7 @@ TEST_F(RunRequestTest, ARequestedRunIsTheClassicRunAndChangesNothing) {
     for (uint8_t set : {kDefaultHull, kAlternateHull, kMarathe}) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
             SCOPED_TRACE(std::to_string(set) + " " + ProtocolWord(protocol));
-            ResetProgramState();
+            ResetProgram();
             display.handed.clear();
             display.dosings.clear();
             LoadDataSet(set);

@@ -24,18 +24,30 @@
 }
 
 void PrintTo(const ProgramStateSnapshot& s, std::ostream* out) {
-    *out << std::setprecision(17) << "{dose " << s.dose << ", inf_rate " << s.inf_rate << ", v1 "
-         << s.v1 << ", v2 " << s.v2 << ", v3 " << s.v3 << ", k10 " << s.k10 << ", k12 " << s.k12
-         << ", k21 " << s.k21 << ", k20 " << s.k20 << ", k1e " << s.k1e << ", ke0 " << s.ke0
-         << ", dataset " << int{s.dataset} << ", logscale " << int{s.logscale} << ", effect_on "
-         << int{s.effect_on} << ", result series " << (s.resultSeries ? "yes" : "none")
-         << ", rate series " << (s.rateSeries ? "yes" : "none") << ", plot on view {"
-         << int{s.plotOnView.protocol} << ", " << s.plotOnView.Tag << ", \""
-         << s.plotOnView.SaveName << "\"}}";
+    *out << std::setprecision(17) << "{";
+    // A uint8_t as its number, a double as itself.
+#define TENAVEX_PRINT(type, name) *out << #name " " << +s.name << ", ";
+    TENAVEX_MODEL_VARIABLES(TENAVEX_PRINT)
+#undef TENAVEX_PRINT
+    *out << "result series " << (s.resultSeries ? "yes" : "none") << ", rate series "
+         << (s.rateSeries ? "yes" : "none") << ", plot on view {" << int{s.plotOnView.protocol}
+         << ", " << s.plotOnView.Tag << ", \"" << s.plotOnView.SaveName << "\"}, platform "
+         << s.platform << ", display " << s.resultDisplay << ", wait " << s.waitIndicator;
+#define TENAVEX_PRINT(type, name) *out << ", " #name " " << static_cast<const void*>(s.name);
+    TENAVEX_STARTUP_WINDOWS(TENAVEX_PRINT)
+#undef TENAVEX_PRINT
+    *out << ", help search path \"" << s.helpSearchPath.join(';').toStdString() << "\", modal hook "
+         << s.modalHook << ", printer " << s.printer << ", interruption " << s.batchInterruption
+         << ", file hook " << s.batchFileMade << "}";
 }
 
 void ProgramStateTest::SetUp() {
+    ResetProgram();
+}
+
+void ProgramStateTest::ResetProgram() {
     ResetProgramState();
+    SetPlatform(&script);
     LoadDataSet(kDefaultHull);
     SetResultDisplay(&display);
     SetWaitIndicator(&wait);

@@ -53,13 +53,17 @@ class RecordingWait : public WaitIndicator {
     std::vector<std::string> events;
 };
 
-// Every test starts from a fresh program: the program-wide state reset, parameter set 0
-// loaded as at start-up, the scripted platform and a recording display installed. At the
-// end it checks that every expected dialog was shown.
+// Every test starts from a fresh program: the program-wide state reset (every program-wide
+// object, windows made on first use included), parameter set 0 loaded as at start-up, the
+// scripted platform and a recording display installed. At the end it checks that every
+// expected dialog was shown.
 class ProgramStateTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The fresh program of SetUp again, within a test.
+    void ResetProgram();
 
     // A new empty folder for this test's files, removed afterwards.
     std::filesystem::path TempDir();

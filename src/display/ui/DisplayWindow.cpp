@@ -47,8 +47,6 @@
 #include "tenavex/Version.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 // The column of buttons beside the plot.

@@ -116,4 +116,4 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     std::unique_ptr<Controls> ui_;
 };
 
-extern TForm2* Form2;  // the one instance, created at start-up
+extern TForm2*& Form2;  // the one instance, created at start-up

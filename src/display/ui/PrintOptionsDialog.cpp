@@ -13,8 +13,6 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/Printer.h"
 
-TPrintDlg1* PrintDlg1 = nullptr;
-
 uint8_t PrintScale(int pageWidth, int pageHeight, int imageWidth, int imageHeight) {
     // A picture without pixels fits no whole factor: print an empty page rather than divide
     // by zero.

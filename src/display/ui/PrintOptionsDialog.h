@@ -68,4 +68,4 @@ class TPrintDlg1 : public QDialog {
     QPushButton* HelpBtn = nullptr;
 };
 
-extern TPrintDlg1* PrintDlg1;  // the one instance, created at start-up
+extern TPrintDlg1*& PrintDlg1;  // the one instance, created at start-up

@@ -15,8 +15,6 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/Modal.h"
 
-TInt_con* Int_con = nullptr;
-
 namespace {
 
 struct RowLayout {

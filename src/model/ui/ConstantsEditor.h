@@ -61,4 +61,4 @@ class TInt_con : public QDialog {
     QPushButton* Exit1 = nullptr;
 };
 
-extern TInt_con* Int_con;  // the one instance, created at start-up
+extern TInt_con*& Int_con;  // the one instance, created at start-up

@@ -14,23 +14,17 @@
 #include "platform/Platform.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/Look.h"
+#include "protocols/ProgramState.h"
 
 namespace {
 
 QStringList& OverriddenPath() {
-    static QStringList folders;
-    return folders;
+    return programState.windowSide.helpSearchPath;
 }
 
 // The help window, made when first needed and reused; it goes before the application does.
-QWidget*& Window() {
-    static QWidget* window = nullptr;
-    return window;
-}
-
-void DeleteHelpWindow() {
-    delete Window();
-    Window() = nullptr;
+QWidget* Window() {
+    return static_cast<QWidget*>(programState.windowSide.helpWindow);
 }
 
 QTextBrowser* Browser() {
@@ -51,8 +45,8 @@ QTextBrowser* Browser() {
         layout->addWidget(browser);
         CloseOnEscape(window, [window] { window->close(); });
         KeepOnScreenWhenShown(window);
-        Window() = window;
-        qAddPostRoutine(DeleteHelpWindow);
+        programState.windowSide.helpWindow = window;
+        qAddPostRoutine(DeleteFirstUseWindows);
     }
     return Window()->findChild<QTextBrowser*>("HelpBrowser");
 }

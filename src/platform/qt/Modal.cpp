@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
+#include "protocols/ProgramState.h"
+
 namespace {
 ModalHook& Hook() {
-    static ModalHook hook;
-    return hook;
+    return programState.windowSide.modalHook;
 }
 }  // namespace
 

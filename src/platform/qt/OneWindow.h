@@ -1,36 +1,36 @@
-// The one window of a kind that a command shows: made when first needed, kept while the
-// program runs and deleted before the application object goes.
+// The one window of a kind that a command shows: made when first needed and kept, in the
+// program state's windows made on first use, until the program state is reset or the
+// application object goes.
 #pragma once
 
 #include <QCoreApplication>
 #include <QWidget>
 
-template <typename Window>
-Window*& OneWindowSlot() {
-    static Window* window = nullptr;
-    return window;
-}
+#include "protocols/ProgramState.h"
 
+// The window once it has been made, else null.
 template <typename Window>
-void DeleteOneWindow() {
-    delete OneWindowSlot<Window>();
-    OneWindowSlot<Window>() = nullptr;
+Window* ExistingWindow() {
+    for (QObject* made : programState.windowSide.firstUseWindows) {
+        if (auto* window = dynamic_cast<Window*>(made)) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 // The window, made now if there is none yet.
 template <typename Window>
 Window& OneWindow() {
-    if (OneWindowSlot<Window>() == nullptr) {
-        OneWindowSlot<Window>() = new Window;
-        qAddPostRoutine(&DeleteOneWindow<Window>);
+    if (Window* made = ExistingWindow<Window>()) {
+        return *made;
     }
-    return *OneWindowSlot<Window>();
-}
-
-// The window once it has been made, else null.
-template <typename Window>
-Window* ExistingWindow() {
-    return OneWindowSlot<Window>();
+    auto* window = new Window;
+    if (programState.windowSide.firstUseWindows.empty()) {
+        qAddPostRoutine(&DeleteFirstUseWindows);
+    }
+    programState.windowSide.firstUseWindows.push_back(window);
+    return *window;
 }
 
 // Shows the window and brings it to the front with the keyboard focus.

@@ -12,10 +12,11 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "protocols/ProgramState.h"
 
 namespace {
 
-Printer* installed = nullptr;
+Printer*& installed = programState.windowSide.printer;
 
 QtPrinter& SystemPrinter();
 

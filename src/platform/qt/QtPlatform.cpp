@@ -16,6 +16,7 @@
 #include "platform/qt/Desktop.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/Modal.h"
+#include "protocols/ProgramState.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ int ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
 // keeps no settings: before the first dialog those settings are pointed at an empty folder of
 // the session's own, removed when the program ends.
 std::unique_ptr<QTemporaryDir>& SessionSettingsFolder() {
-    static std::unique_ptr<QTemporaryDir> folder;
-    return folder;
+    return programState.windowSide.settingsFolder;
 }
 
 void KeepNoSettings() {

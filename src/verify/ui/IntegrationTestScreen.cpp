@@ -14,8 +14,6 @@
 #include "verify/IntegrationTestRun.h"
 #include "verify/ui/ModelTestReportWindow.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const char* hint,

@@ -62,7 +62,7 @@ class TForm1 : public QMainWindow {
     void ShowTexts(const IntegrationTestTexts& texts);
 };
 
-extern TForm1* Form1;  // the one instance, created at start-up
+extern TForm1*& Form1;  // the one instance, created at start-up
 
 // The main screen's Test Routines: runs the test, then hides the wait form.
 void StartIntegrationTest();

@@ -12,8 +12,6 @@
 #include "platform/qt/Look.h"
 #include "verify/ModelTestReport.h"
 
-TInt_Test* Int_Test = nullptr;
-
 TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Int_Test");
     setWindowTitle("Integration Test Routines");

@@ -25,4 +25,4 @@ class TInt_Test : public QMainWindow {
     QPushButton* BitBtn1 = nullptr;
 };
 
-extern TInt_Test* Int_Test;  // the one instance, created at start-up
+extern TInt_Test*& Int_Test;  // the one instance, created at start-up

@@ -73,7 +73,8 @@ bool IsBlank(const QImage& image) {
 // they were shown; cleared, the windows are hidden again so that the next showing counts.
 class ShownWindows : public QObject {
   public:
-    ShownWindows() {
+    // Installs the windows and the modal hook; the program's state is reset before each test.
+    void Install() {
         Screen1Form = &mainScreen;
         Form1 = &testScreen;
         BtnBottomDlg = &warning;
@@ -126,6 +127,7 @@ class DisplayWindowTest : public ProgramStateTest {
     void SetUp() override {
         ProgramStateTest::SetUp();
         SetResultDisplay(&form);
+        shown.Install();
     }
     void TearDown() override {
         form.hide();
