@@ -19,7 +19,7 @@ std::optional<TRun> PreviewCustom(const TProtocolSchedule& schedule) {
         }
     }
     // Drawn as a run handed over now would be: the Custom set has no train-of-four scale.
-    const bool logarithmic = logscale != 0 && FamilyOf(dataset) != DataSetFamily::Custom;
+    const bool logarithmic = logscale != 0 && HasLogScale(dataset);
     return MakeRun(kCustomProtocol, *table, dataset, effect_on != 0, logarithmic,
                    CustomProtocolDosing(schedule));
 }

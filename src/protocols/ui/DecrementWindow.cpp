@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
-
 // The curves of the chart, in the colours of the plot's legend: plasma blue, effect maroon.
 struct Series {
     const char* label;
