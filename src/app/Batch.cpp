@@ -283,7 +283,7 @@ bool MakeRun(const BatchRun& run, BatchPlatform& batch) {
         request.effectOn = effect_on != 0;
         request.dose = dose;
     }
-    request.logscale = run.log && run.set != kCustom;
+    request.logscale = run.log && HasLogScale(run.set);
     request.protocol = run.protocol;
     request.schedule = run.schedule;
     request.target = run.target;
@@ -443,7 +443,6 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
     TProtocolSchedule schedule{};
     ReadSchedule({}, schedule, batch);
 
-    constexpr uint8_t kSets[3] = {kDefaultHull, kAlternateHull, kMarathe};
     constexpr std::pair<BatchOutput, const char*> kFiles[5] = {{BatchOutput::Bmp, ".bmp"},
                                                                {BatchOutput::Ascii, ".txt"},
                                                                {BatchOutput::Dbf, ".dbf"},
@@ -451,7 +450,7 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
                                                                {BatchOutput::Pdf, ".pdf"}};
     std::deque<TRun> runs;
     std::vector<std::string> labels;
-    for (uint8_t set : kSets) {
+    for (uint8_t set : kBuiltInSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
             if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch)) {
                 return false;

@@ -288,19 +288,18 @@ QAction* TScreen1Form::MenuItem(const char* handler) const {
     return found == menuItems_.end() ? nullptr : found->second;
 }
 
-void TScreen1Form::MarkDataSet(QRadioButton* button, bool custom) {
+void TScreen1Form::MarkDataSet(QRadioButton* button, uint8_t id) {
     button->setChecked(true);
-    viewButton->setText(custom ? "View/Edit" : "View");
-    GroupBoxlog->setEnabled(!custom);
-    logON->setEnabled(!custom);
-    logOFF->setEnabled(!custom);
+    viewButton->setText(id == kCustom ? "View/Edit" : "View");
+    GroupBoxlog->setEnabled(HasLogScale(id));
+    logON->setEnabled(HasLogScale(id));
+    logOFF->setEnabled(HasLogScale(id));
 }
 
 void TScreen1Form::SelectDataSet(uint8_t id, QRadioButton* button) {
     LoadDataSet(id);
-    const bool custom = id == kCustom;
-    MarkDataSet(button, custom);
-    if (custom) {
+    MarkDataSet(button, id);
+    if (!HasLogScale(id)) {
         logscale = 0;  // the group that shows it is disabled, and shows Off
         ShowLogScale();
     }
@@ -325,16 +324,16 @@ void TScreen1Form::CustomClick() {
 void TScreen1Form::ShowDataSet() {
     switch (dataset) {
         case kAlternateHull:
-            MarkDataSet(AlternateButton, false);
+            MarkDataSet(AlternateButton, kAlternateHull);
             break;
         case kMarathe:
-            MarkDataSet(MaratheButton, false);
+            MarkDataSet(MaratheButton, kMarathe);
             break;
         case kCustom:
-            MarkDataSet(CustomButton, true);
+            MarkDataSet(CustomButton, kCustom);
             break;
         default:
-            MarkDataSet(Defaultbutton, false);
+            MarkDataSet(Defaultbutton, kDefaultHull);
             break;
     }
 }

@@ -124,9 +124,9 @@ class TScreen1Form : public QMainWindow {
     void BuildMenu();
     // Loads a set and shows it as chosen.
     void SelectDataSet(uint8_t id, QRadioButton* button);
-    // Checks the radio button of a set, sets the View caption and enables or disables the
+    // Checks the radio button of set id, sets the View caption and enables or disables the
     // log-scale group.
-    void MarkDataSet(QRadioButton* button, bool custom);
+    void MarkDataSet(QRadioButton* button, uint8_t id);
     // Connects a button's click to a handler and, with onEnter, gives Enter on the button
     // the same handler.
     void Wire(QAbstractButton* button, void (TScreen1Form::*handler)(), bool onEnter);

@@ -34,8 +34,6 @@ constexpr std::array<const char*, 5> kValueOptions{"--set", "--protocol", "--sch
 // The options without a value.
 constexpr std::array<const char*, 5> kFlags{"--batch", "--help", "-h", "--version", "--log"};
 
-constexpr uint8_t kBuiltInSets[3] = {kDefaultHull, kAlternateHull, kMarathe};
-
 std::optional<BatchOutput> OutputOf(std::string_view option) {
     for (const OutputName& o : kOutputs) {
         if (option == o.option) {
@@ -314,7 +312,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (targetGiven && batch.protocol != kConstantConcentration) {
         return Failed("--target is for --protocol constant only");
     }
-    if (batch.log && batch.set == kCustom) {
+    if (batch.log && !HasLogScale(batch.set)) {
         return Failed("--log is not available with a Custom set (" + setWord + ")");
     }
     const auto& outputs = batch.outputs;

@@ -33,6 +33,28 @@ void Canvas::DrawPolyline(const std::vector<Point>& points, Colour colour, int w
     }
 }
 
+Point FinePoint(double x, double y) {
+    return Point{RoundPixel(x), RoundPixel(y), x, y};
+}
+
+void Canvas::StrokeLines(const std::vector<Point>& points, const Stroke& stroke) {
+    DrawPolyline(points, stroke.colour, stroke.width, stroke.pattern);
+}
+
+void Canvas::StrokeBox(const Box& box, const Stroke& stroke) {
+    const Point a = FinePoint(box.x, box.y);
+    const Point b = FinePoint(box.x + box.width, box.y);
+    const Point c = FinePoint(box.x + box.width, box.y + box.height);
+    const Point d = FinePoint(box.x, box.y + box.height);
+    DrawPolyline({a, b, c, d, a}, stroke.colour, stroke.width, stroke.pattern);
+}
+
+void Canvas::TextIn(const TextBox& box, std::string_view text) {
+    TextOut(RoundPixel(box.x), RoundPixel(box.y), text);
+}
+
+void Canvas::ClipTo(const Box* /*box*/) {}
+
 void Recording::DrawLine(const Point& from, const Point& to, Colour colour, int width) {
     calls_.push_back({Kind::Line, colour, width, from, to, 0, LinePattern::Solid});
 }
@@ -52,7 +74,37 @@ void Recording::DrawPolyline(const std::vector<Point>& points, Colour colour, in
     polylines_.push_back(points);
 }
 
+void Recording::StrokeLines(const std::vector<Point>& points, const Stroke& stroke) {
+    calls_.push_back({Kind::Strokes, 0, 0, {}, {}, strokes_.size(), LinePattern::Solid});
+    strokes_.push_back(stroke);
+    polylines_.push_back(points);
+}
+
+void Recording::StrokeBox(const Box& box, const Stroke& stroke) {
+    calls_.push_back({Kind::StrokedBox, 0, 0, {}, {}, strokes_.size(), LinePattern::Solid});
+    strokes_.push_back(stroke);
+    boxes_.push_back(box);
+}
+
+void Recording::TextIn(const TextBox& box, std::string_view text) {
+    calls_.push_back({Kind::TextInBox, 0, 0, {}, {}, texts_.size(), LinePattern::Solid});
+    texts_.emplace_back(text);
+    textBoxes_.push_back(box);
+}
+
+void Recording::ClipTo(const Box* box) {
+    if (box == nullptr) {
+        calls_.push_back({Kind::NoClip, 0, 0, {}, {}, 0, LinePattern::Solid});
+        return;
+    }
+    calls_.push_back({Kind::Clip, 0, 0, {}, {}, boxes_.size(), LinePattern::Solid});
+    boxes_.push_back(*box);
+}
+
 void Recording::Replay(Canvas& canvas) const {
+    // Strokes, stroked boxes and boxed texts take their data from the lists in order, each
+    // list shared by two kinds of call.
+    std::size_t polyline = 0, stroke = 0, box = 0, textBox = 0;
     for (const Call& call : calls_) {
         switch (call.kind) {
             case Kind::Line:
@@ -65,7 +117,22 @@ void Recording::Replay(Canvas& canvas) const {
                 canvas.TextOut(call.from.x, call.from.y, texts_[call.index]);
                 break;
             case Kind::Polyline:
-                canvas.DrawPolyline(polylines_[call.index], call.colour, call.width, call.pattern);
+                canvas.DrawPolyline(polylines_[polyline++], call.colour, call.width, call.pattern);
+                break;
+            case Kind::Strokes:
+                canvas.StrokeLines(polylines_[polyline++], strokes_[stroke++]);
+                break;
+            case Kind::StrokedBox:
+                canvas.StrokeBox(boxes_[box++], strokes_[stroke++]);
+                break;
+            case Kind::TextInBox:
+                canvas.TextIn(textBoxes_[textBox++], texts_[call.index]);
+                break;
+            case Kind::Clip:
+                canvas.ClipTo(&boxes_[box++]);
+                break;
+            case Kind::NoClip:
+                canvas.ClipTo(nullptr);
                 break;
         }
     }
@@ -75,6 +142,9 @@ void Recording::Clear() {
     calls_.clear();
     texts_.clear();
     polylines_.clear();
+    strokes_.clear();
+    boxes_.clear();
+    textBoxes_.clear();
 }
 
 void BothCanvases::DrawLine(const Point& from, const Point& to, Colour colour, int width) {
@@ -96,6 +166,26 @@ void BothCanvases::DrawPolyline(const std::vector<Point>& points, Colour colour,
                                 LinePattern pattern) {
     first_.DrawPolyline(points, colour, width, pattern);
     second_.DrawPolyline(points, colour, width, pattern);
+}
+
+void BothCanvases::StrokeLines(const std::vector<Point>& points, const Stroke& stroke) {
+    first_.StrokeLines(points, stroke);
+    second_.StrokeLines(points, stroke);
+}
+
+void BothCanvases::StrokeBox(const Box& box, const Stroke& stroke) {
+    first_.StrokeBox(box, stroke);
+    second_.StrokeBox(box, stroke);
+}
+
+void BothCanvases::TextIn(const TextBox& box, std::string_view text) {
+    first_.TextIn(box, text);
+    second_.TextIn(box, text);
+}
+
+void BothCanvases::ClipTo(const Box* box) {
+    first_.ClipTo(box);
+    second_.ClipTo(box);
 }
 
 }  // namespace plot

@@ -118,8 +118,9 @@ bool DisplayView::StepCursor(int minutes) {
 }
 
 std::optional<int> DisplayView::MinuteAtX(double x) {
-    if (x >= 35 && x <= 445) {
-        return std::clamp(static_cast<int>(std::lround((x - 40) * 0.3)), 0, 120);
+    // The data area and its ticks, 5 pixels either side.
+    if (x >= kPlotLeft - 5 && x <= kPlotRight + 5) {
+        return std::clamp(static_cast<int>(std::lround((x - kPlotLeft) * 0.3)), 0, 120);
     }
     return std::nullopt;
 }

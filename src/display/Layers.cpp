@@ -18,8 +18,8 @@ constexpr Colour kGrey = Rgb(96, 96, 96);
 constexpr int kRowsPerColumn = 3;
 
 double ResponseOf(const TRun& run, int row) {
-    const double c = run.effectOn ? run.rows[row][2] : run.rows[row][1];
-    return TrainOfFour(c, run.tag);
+    const std::array<double, 3>& r = run.rows[row];
+    return TrainOfFour(ResponseConcentration(run.effectOn, r[1], r[2]), run.tag);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ LinePattern PatternOf(char label) {
 }
 
 double MinuteX(double minute) {
-    return 40 + minute * 10.0 / 3.0;
+    return kPlotLeft + minute * 10.0 / 3.0;
 }
 
 double ViewHeight(bool strip, std::size_t heldRuns) {
@@ -79,8 +79,9 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
         const auto curve = [&](auto height) {
             std::vector<Point> points;
             for (int j = 0; j <= 400; ++j) {
-                const double y = 220 - height(j * kRowsPerColumn);
-                points.push_back(Point{41 + j, RoundPixel(y), 41.0 + j, y});
+                const double y = kPlotBottom - height(j * kRowsPerColumn);
+                const int x = kPlotLeft + 1 + j;
+                points.push_back(Point{x, RoundPixel(y), static_cast<double>(x), y});
             }
             return points;
         };
@@ -231,7 +232,7 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
 void DrawCursor(Canvas& canvas, int minute, bool strip) {
     const double x = MinuteX(minute);
     const int px = RoundPixel(x);
-    canvas.DrawPolyline({Point{px, 60, x, 60.0}, Point{px, 222, x, 222.0}}, kGrey, 1,
+    canvas.DrawPolyline({Point{px, kPlotTop, x, kPlotTop}, Point{px, 222, x, 222.0}}, kGrey, 1,
                         LinePattern::Solid);
     if (strip) {
         const double top = StripTop() + 22;

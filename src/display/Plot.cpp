@@ -55,8 +55,8 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     const bool trainOfFour = HasTrainOfFour(settings.tag);
 
     // Concentration and time axes, with a tick per mg/l and per 10 minutes.
-    canvas.DrawLine(40, 220, 40, 60, kBlack, 2);
-    canvas.DrawLine(40, 220, 440, 220, kBlack, 2);
+    canvas.DrawLine(kPlotLeft, kPlotBottom, kPlotLeft, kPlotTop, kBlack, 2);
+    canvas.DrawLine(kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom, kBlack, 2);
     for (int i = 0; i <= 15; ++i) {
         const int y = 70 + 10 * i;
         canvas.DrawLine(35, y, 40, y, kBlack, 1);
@@ -169,16 +169,15 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
 
 void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSettings& settings) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
-    // The response follows the effect site when it is modelled, else the deep compartment.
     const auto response = [&](const TStateVector& row) {
-        const double c = settings.effectOn ? row[kC3] : row[kC2];
+        const double c = ResponseConcentration(settings.effectOn, row[kC2], row[kC3]);
         return ScaledResponse(TrainOfFour(c, settings.tag), settings.logscale);
     };
     const long double s = settings.logscale ? 75.0L : 1.5L;
     // The pixel of a curve's point, and the point itself for canvases finer than a pixel.
     const auto at = [](int x, long double height) {
-        return Point{x, 220 - RoundPixel(height), static_cast<double>(x),
-                     static_cast<double>(220 - height)};
+        return Point{x, kPlotBottom - RoundPixel(height), static_cast<double>(x),
+                     static_cast<double>(kPlotBottom - height)};
     };
     const auto concentration = [&](int x, double c) { return at(x, 10.0L * c); };
 
@@ -191,15 +190,16 @@ void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSetting
         const double C1 = row[kC1];
         const double C2 = row[kC2];
         const double C3 = row[kC3];
-        canvas.DrawLine(concentration(40 + k, P1), concentration(41 + k, C1), kBlue, 2);
-        canvas.DrawLine(concentration(40 + k, P2), concentration(41 + k, C2), kGreen, 2);
+        const int x = kPlotLeft + k;
+        canvas.DrawLine(concentration(x, P1), concentration(x + 1, C1), kBlue, 2);
+        canvas.DrawLine(concentration(x, P2), concentration(x + 1, C2), kGreen, 2);
         if (trainOfFour) {
             const long double T = response(row);
-            canvas.DrawLine(at(40 + k, PT * s), at(41 + k, T * s), kMagenta, 2);
+            canvas.DrawLine(at(x, PT * s), at(x + 1, T * s), kMagenta, 2);
             PT = T;
         }
         if (settings.effectOn) {
-            canvas.DrawLine(concentration(40 + k, P3), concentration(41 + k, C3), kMaroon, 2);
+            canvas.DrawLine(concentration(x, P3), concentration(x + 1, C3), kMaroon, 2);
             P3 = C3;
         }
         P1 = C1;

@@ -32,4 +32,30 @@ void SafeColourCanvas::DrawPolyline(const std::vector<Point>& points, Colour col
     target_.DrawPolyline(points, SafeColour(colour), SafeWidth(colour, width), pattern);
 }
 
+namespace {
+
+Stroke SafeStroke(Stroke stroke) {
+    stroke.width = SafeWidth(stroke.colour, stroke.width);
+    stroke.colour = SafeColour(stroke.colour);
+    return stroke;
+}
+
+}  // namespace
+
+void SafeColourCanvas::StrokeLines(const std::vector<Point>& points, const Stroke& stroke) {
+    target_.StrokeLines(points, SafeStroke(stroke));
+}
+
+void SafeColourCanvas::StrokeBox(const Box& box, const Stroke& stroke) {
+    target_.StrokeBox(box, SafeStroke(stroke));
+}
+
+void SafeColourCanvas::TextIn(const TextBox& box, std::string_view text) {
+    target_.TextIn(box, text);
+}
+
+void SafeColourCanvas::ClipTo(const Box* box) {
+    target_.ClipTo(box);
+}
+
 }  // namespace plot

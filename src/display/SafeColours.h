@@ -51,6 +51,10 @@ class SafeColourCanvas : public Canvas {
     void TextOut(int x, int y, std::string_view text) override;
     void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
                       LinePattern pattern) override;
+    void StrokeLines(const std::vector<Point>& points, const Stroke& stroke) override;
+    void StrokeBox(const Box& box, const Stroke& stroke) override;
+    void TextIn(const TextBox& box, std::string_view text) override;
+    void ClipTo(const Box* box) override;
 
   private:
     Canvas& target_;

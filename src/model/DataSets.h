@@ -13,6 +13,10 @@ constexpr uint8_t kAlternateHull = 2;
 constexpr uint8_t kMarathe = 3;
 constexpr uint8_t kCustom = 4;
 
+// The three built-in sets, in the main screen's order: what the batch's --all, the command
+// line's set names and a comparison run on.
+inline constexpr uint8_t kBuiltInSets[3] = {kDefaultHull, kAlternateHull, kMarathe};
+
 // The rule every plot and file follows for the data set it was made with (its id, a plot's
 // Tag): 1 is the request for set 0 and is treated as set 0; the three built-in sets have a
 // train-of-four model, the Hull sets on the deep concentration and Marathe on the effect
@@ -40,6 +44,13 @@ const char* DataSetWord(int32_t id);
 
 constexpr bool HasTrainOfFour(int32_t id) {
     return FamilyOf(id) == DataSetFamily::Hull || FamilyOf(id) == DataSetFamily::Marathe;
+}
+
+// Whether a run of the set may be drawn on the logarithmic train-of-four scale: every set but
+// the Custom one, whose scale buttons are disabled and whose runs are drawn on the linear
+// scale whatever logscale says.
+constexpr bool HasLogScale(int32_t id) {
+    return FamilyOf(id) != DataSetFamily::Custom;
 }
 
 // The Custom file's section and its default name.

@@ -8,3 +8,9 @@
 // tag is the data set id of the plot (0 and 1 default Hull, 2 alternate Hull with the
 // concentration scaled by 1.56, 3 Marathe); the Custom set (4) has no model and gives 0.
 double TrainOfFour(double x, int32_t tag);
+
+// The concentration the response follows: the effect site's when the run models it, else the
+// deep compartment's.
+constexpr double ResponseConcentration(bool effectOn, double deep, double effectSite) {
+    return effectOn ? effectSite : deep;
+}

@@ -40,6 +40,11 @@ struct FileDialogRequest {
     std::string initialName;
 };
 
+// The filters of the program's own CSV files (runs, endpoints, schedules, decrement times) and
+// PDF files (the plot and the handout), in every dialog that opens or saves one.
+inline constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
+inline constexpr const char* kPdfFilter = "PDF files (*.pdf)|*.pdf|All files|*.*";
+
 // The outcome of a file dialog: whether OK was pressed, and the file name (after Cancel the
 // unchanged initial name).
 struct FileChoice {

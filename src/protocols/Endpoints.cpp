@@ -60,7 +60,8 @@ std::vector<double> RunResponses(const TRun& run) {
     response.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const std::array<double, 3>& row = run.rows[i];
-        response.push_back(TrainOfFour(run.effectOn ? row[2] : row[1], run.tag));
+        response.push_back(
+            TrainOfFour(ResponseConcentration(run.effectOn, row[1], row[2]), run.tag));
     }
     return response;
 }

@@ -134,7 +134,7 @@ std::optional<TRun> MakeRequestedRun(const RunRequest& request, OverflowMessage 
     // The set and scale as the run starts: the request's, or the model state's.
     const uint8_t set = dataset;
     const bool effect = effect_on != 0;
-    const bool logarithmic = logscale != 0 && FamilyOf(set) != DataSetFamily::Custom;
+    const bool logarithmic = logscale != 0 && HasLogScale(set);
     StartRequestedProtocol(request);
     if (!catcher.table) {
         return std::nullopt;

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "app/MainScreen.h"
@@ -266,7 +267,7 @@ void TForm2::Init() {
     ui_->view.NewPlot();
     ui_->dosing = {};
     plotOnView.Tag = dataset;
-    if (FamilyOf(plotOnView.Tag) == DataSetFamily::Custom) {
+    if (!HasLogScale(plotOnView.Tag)) {
         logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
                        // scale buttons as they are
     }
@@ -428,7 +429,8 @@ void TForm2::CompareClick() {
     if (current == nullptr) {
         return;
     }
-    std::vector<TRun> runs = RunOnSets(*current, {kDefaultHull, kAlternateHull, kMarathe});
+    std::vector<TRun> runs =
+        RunOnSets(*current, {std::begin(kBuiltInSets), std::end(kBuiltInSets)});
     ClearHeldClick();
     for (TRun& run : runs) {
         Hold(std::move(run));
@@ -511,8 +513,7 @@ std::string WithoutPdf(const std::string& name) {
 }  // namespace
 
 void TForm2::ExportPdf1Click() {
-    const std::string name =
-        ExportName("PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", PdfName(), "pdf");
+    const std::string name = ExportName(kPdfFilter, "Export PDF", PdfName(), "pdf");
     if (!name.empty()) {
         WritePlotPdf(name);
     }
@@ -559,8 +560,8 @@ void TForm2::ExportCsv1Click() {
     if (CurrentRun() == nullptr) {
         return;
     }
-    const std::string name = ExportName("CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
-                                        WithoutPdf(PdfName()) + ".csv", "csv");
+    const std::string name =
+        ExportName(kCsvFilter, "Export CSV", WithoutPdf(PdfName()) + ".csv", "csv");
     if (!name.empty()) {
         WriteCsv(name);
     }
@@ -570,8 +571,7 @@ void TForm2::ExportHandout1Click() {
     if (CurrentRun() == nullptr) {
         return;
     }
-    const std::string name = ExportName("PDF files (*.pdf)|*.pdf|All files|*.*",
-                                        "Export handout (PDF)", PdfName(), "pdf");
+    const std::string name = ExportName(kPdfFilter, "Export handout (PDF)", PdfName(), "pdf");
     if (!name.empty()) {
         WriteHandout(name);
     }

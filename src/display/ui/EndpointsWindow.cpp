@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kRowsShown = 4;
-constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
 constexpr const char* kCsvTitle = "Save CSV";
 constexpr const char* kCsvName = "endpoints.csv";
 

@@ -7,16 +7,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "display/DecrementChart.h"
+#include "display/ui/ChartCanvas.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "platform/Platform.h"
@@ -29,57 +29,7 @@
 
 namespace {
 
-constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
-
-// The curves of the chart, in the colours of the plot's legend: plasma blue, effect maroon.
-struct Series {
-    const char* label;
-    QColor colour;
-    Qt::PenStyle style;
-    std::optional<double> DecrementRow::*minutes;
-};
-const Series kSeries[] = {
-    {"plasma -50 %", QColor(0, 0, 255), Qt::SolidLine, &DecrementRow::plasmaHalf},
-    {"plasma -80 %", QColor(0, 0, 255), Qt::DashLine, &DecrementRow::plasmaFifth},
-    {"effect -50 %", QColor(128, 0, 0), Qt::SolidLine, &DecrementRow::effectHalf},
-};
-
-int SeriesCount(const DecrementTable& table) {
-    return table.effectModelled ? 3 : 2;
-}
-
-// A tick step for the minutes axis that gives at most eight intervals, and the top of the
-// axis: a whole number of steps at or above every time.
-struct MinutesAxis {
-    int step = 10;
-    int top = 60;
-};
-MinutesAxis AxisFor(const DecrementTable& table) {
-    double longest = 0;
-    for (const DecrementRow& row : table.rows) {
-        for (int s = 0; s < SeriesCount(table); ++s) {
-            if (const std::optional<double>& t = row.*kSeries[s].minutes) {
-                longest = std::max(longest, *t);
-            }
-        }
-    }
-    MinutesAxis axis;
-    if (longest <= 0) {
-        return axis;
-    }
-    for (const int step : {1, 2, 5, 10, 20, 30, 60, 120}) {
-        axis.step = step;
-        if (longest <= 8.0 * step) {
-            break;
-        }
-    }
-    axis.top = axis.step * std::max(1, static_cast<int>(std::ceil(longest / axis.step)));
-    return axis;
-}
-
-// The chart: each time against D, with the axes, their labels and a legend, drawn as vectors
-// for whatever pixel ratio the screen has. One-pixel lines lie on pixel centres, so that they
-// stay sharp at ratio 1 and fill whole device pixels at ratio 2.
+// The chart, drawn as vectors for whatever pixel ratio the screen has.
 class DecrementChart : public QWidget {
   public:
     explicit DecrementChart(QWidget* parent) : QWidget(parent) {
@@ -101,113 +51,21 @@ class DecrementChart : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setFont(font());
-        if (table_ != nullptr) {
-            Draw(painter, *table_);
+        if (table_ == nullptr) {
+            return;
         }
+        const QFontMetrics metrics(font());
+        const ChartFont chartFont{metrics.height(), [&metrics](std::string_view text) {
+                                      return metrics.horizontalAdvance(QString::fromUtf8(
+                                          text.data(), static_cast<qsizetype>(text.size())));
+                                  }};
+        plot::Recording drawing;
+        DrawDecrementChart(drawing, *table_, width(), height(), chartFont);
+        ChartCanvas canvas(painter);
+        drawing.Replay(canvas);
     }
 
   private:
-    void Draw(QPainter& painter, const DecrementTable& table) const {
-        const QFontMetrics metrics(font());
-        const int line = metrics.height();
-        const MinutesAxis axis = AxisFor(table);
-        const int tick = std::max(4, line / 3);
-        const int left =
-            line + tick + metrics.horizontalAdvance(QString::number(axis.top)) + line / 2 + 4;
-        const int right = width() - metrics.horizontalAdvance("240") / 2 - line;
-        // The legend above the plot area: a sample of each curve and its name, as many to a
-        // row as fit.
-        struct Entry {
-            const Series* series;
-            QString label;
-            QPointF at;  // the sample's left end
-        };
-        std::vector<Entry> legend;
-        QPointF at(left, line * 0.75);
-        for (int s = 0; s < SeriesCount(table); ++s) {
-            const QString label = QString(kSeries[s].label) + " (min)";
-            const double across = 2 * line + 4 + metrics.horizontalAdvance(label);
-            if (at.x() > left && at.x() + across > right) {
-                at = QPointF(left, at.y() + line);
-            }
-            legend.push_back({&kSeries[s], label, at});
-            at.rx() += across + 2 * line;
-        }
-        const int top = static_cast<int>(at.y() + line * 1.25);
-        const int bottom = height() - 2 * line - tick - 6;
-        if (right - left < 40 || bottom - top < 40) {
-            return;
-        }
-        const auto x = [&](double duration) {
-            return left + (right - left) * duration / kDecrementLongestMinutes;
-        };
-        const auto y = [&](double minutes) { return bottom - (bottom - top) * minutes / axis.top; };
-
-        // Grid and ticks of the minutes axis, and the frame of the plot area.
-        const QColor grid(208, 208, 208);
-        for (int m = 0; m <= axis.top; m += axis.step) {
-            const double gridY = std::round(y(m)) + 0.5;
-            painter.setPen(QPen(grid, 1));
-            painter.drawLine(QPointF(left + 0.5, gridY), QPointF(right + 0.5, gridY));
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawLine(QPointF(left - tick + 0.5, gridY), QPointF(left + 0.5, gridY));
-            const QString label = QString::number(m);
-            painter.drawText(QRectF(0, gridY - line, left - tick - 3, 2 * line),
-                             Qt::AlignRight | Qt::AlignVCenter, label);
-        }
-        for (int d = 0; d <= kDecrementLongestMinutes; d += 30) {
-            const double tickX = std::round(x(d)) + 0.5;
-            painter.drawLine(QPointF(tickX, bottom + 0.5), QPointF(tickX, bottom + tick + 0.5));
-            painter.drawText(QRectF(tickX - 2 * line, bottom + tick + 2, 4 * line, line),
-                             Qt::AlignHCenter | Qt::AlignTop, QString::number(d));
-        }
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(left + 0.5, top + 0.5, right - left, bottom - top));
-
-        // Axis labels: D along the bottom, the minutes after the stop up the left side.
-        painter.drawText(QRectF(left, height() - line - 4, right - left, line), Qt::AlignCenter,
-                         "Duration of the infusion D (min)");
-        painter.save();
-        painter.translate(2, (top + bottom) / 2.0);
-        painter.rotate(-90);
-        painter.drawText(QRectF(-(bottom - top) / 2.0, 0, bottom - top, line), Qt::AlignCenter,
-                         "Minutes after the infusion stops");
-        painter.restore();
-
-        // The curves, broken where a level is not reached, each point also marked.
-        painter.setClipRect(QRectF(left, top - 4, right - left + 5, bottom - top + 8));
-        for (int s = 0; s < SeriesCount(table); ++s) {
-            const Series& series = kSeries[s];
-            QPen pen(series.colour, 2, series.style, Qt::RoundCap, Qt::RoundJoin);
-            painter.setPen(pen);
-            QPainterPath path;
-            bool joined = false;
-            for (const DecrementRow& row : table.rows) {
-                const std::optional<double>& minutes = row.*series.minutes;
-                if (!minutes) {
-                    joined = false;
-                    continue;
-                }
-                const QPointF point(x(row.durationMinutes), y(*minutes));
-                joined ? path.lineTo(point) : path.moveTo(point);
-                joined = true;
-            }
-            painter.drawPath(path);
-        }
-        painter.setClipping(false);
-
-        for (const Entry& entry : legend) {
-            const double middle = entry.at.y();
-            painter.setPen(QPen(entry.series->colour, 2, entry.series->style, Qt::FlatCap));
-            painter.drawLine(entry.at, QPointF(entry.at.x() + 2 * line, middle));
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawText(
-                QRectF(entry.at.x() + 2 * line + 4, middle - line, 20 * line, 2 * line),
-                Qt::AlignLeft | Qt::AlignVCenter, entry.label);
-        }
-    }
-
     const DecrementTable* table_ = nullptr;
 };
 

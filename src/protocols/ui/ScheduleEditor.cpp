@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All files|*.*";
 constexpr int kColumns = 3;
 
 }  // namespace
