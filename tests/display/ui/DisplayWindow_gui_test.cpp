@@ -27,10 +27,10 @@
 
 #include "display/Plot.h"
 #include "display/SafeColours.h"
+#include "display/render/PlotCanvas.h"
+#include "display/render/VectorCanvas.h"
 #include "display/ui/EndpointsWindow.h"
-#include "display/ui/PlotCanvas.h"
 #include "display/ui/PrintOptionsDialog.h"
-#include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/TrainOfFour.h"
