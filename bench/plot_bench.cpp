@@ -12,8 +12,8 @@
 
 #include "BenchApplication.h"
 #include "display/Plot.h"
+#include "display/render/PlotCanvas.h"
 #include "display/ui/DisplayWindow.h"
-#include "display/ui/PlotCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

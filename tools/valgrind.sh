@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs under valgrind memcheck the core tests and the window tests (on Qt's offscreen
-# platform), each split into shards that run side by side, and the program itself from
-# start-up to the warning dialog and closed again. Fails on any
-# invalid access, use of an uninitialised value, or block definitely or indirectly lost that
-# tools/valgrind.supp does not put down to the libraries.
+# Runs under valgrind memcheck the core tests, the window tests and the tests without widgets
+# (on Qt's offscreen platform), each split into shards that run side by side, and the program
+# itself from start-up to the warning dialog and closed again. Fails on any invalid access, use
+# of an uninitialised value, or block definitely or indirectly lost that tools/valgrind.supp
+# does not put down to the libraries.
 #   tools/valgrind.sh [build folder, default build: the dev preset's]
-# VALGRIND_CORE_FILTER and VALGRIND_GUI_FILTER (GoogleTest filters) trim the run; the
-# resident-memory test is always left out (valgrind's own memory would be measured).
+# VALGRIND_CORE_FILTER and VALGRIND_GUI_FILTER (GoogleTest filters, the second for the tests
+# without widgets too) trim the run; the resident-memory test is always left out (valgrind's
+# own memory would be measured).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -16,7 +17,7 @@ if [ "$build" = build ]; then
 else
     cmake -S . -B "$build" -G Ninja
 fi
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests tenavex-startup-probe
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target core_tests gui_tests render_tests tenavex-startup-probe
 logs=$build/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -45,9 +46,9 @@ TENAVEX_STARTUP_PROBE=$EPOCHREALTIME memcheck "$build/src/app/tenavex-startup-pr
     >"$logs/tenavex.log" 2>&1 &
 pids+=($!)
 names+=(tenavex)
-for program in core_tests gui_tests; do
+for program in core_tests gui_tests render_tests; do
     filter=$core_filter
-    [ "$program" = gui_tests ] && filter=$gui_filter
+    [ "$program" != core_tests ] && filter=$gui_filter
     for ((i = 0; i < shards; i++)); do
         run "$program" "$filter" "$i" &
         pids+=($!)
@@ -70,7 +71,7 @@ sum() {
 }
 passed=0
 failed_tests=0
-for program in core_tests gui_tests; do
+for program in core_tests gui_tests render_tests; do
     tests=$(sum '^\[  PASSED  \] [0-9]+' 4 "$logs/$program"-*.log)
     failures=$(sum '^ *[0-9]+ FAILED TESTS?$' 1 "$logs/$program"-*.log)
     errors=$(sum 'ERROR SUMMARY: [0-9]+' 3 "$logs/$program"-*.log)

@@ -18,13 +18,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/Startup.h"
 #include "display/AsciiFile.h"
 #include "display/ClinicalWarning.h"
 #include "display/DbfFile.h"
 #include "display/EndpointsTable.h"
-#include "display/ui/DisplayWindow.h"
-#include "display/ui/PictureFile.h"
+#include "display/render/DisplayDocument.h"
+#include "display/render/PictureFile.h"
 #include "model/DataSets.h"
 #include "model/IniFile.h"
 #include "model/ModelState.h"
@@ -173,22 +172,13 @@ void FileMade() {
     StopIfInterrupted();
 }
 
-// The Display window as the runs' result display, never shown.
-class UnshownDisplay : public ResultDisplay {
-  public:
-    void Init() override { Form2->Init(); }
-    void TakeDosing(const RunDosing& dosing) override { Form2->TakeDosing(dosing); }
-    void graph(uint8_t protocol, std::unique_ptr<TResultTable> table) override {
-        Form2->graph(protocol, std::move(table));
-    }
-    void ShowDisplay() override {}
-};
-
-// The batch's platform, display and no wait form, for the time of the batch.
+// The batch's platform, its document as the result display and no wait form, for the time of
+// the batch.
 class Installed {
   public:
-    explicit Installed(Platform& batchPlatform)
-        : platform_(InstalledPlatform()),
+    Installed(Platform& batchPlatform, DisplayDocument& document)
+        : unshown_(document),
+          platform_(InstalledPlatform()),
           display_(InstalledResultDisplay()),
           wait_(InstalledWaitIndicator()) {
         SetPlatform(&batchPlatform);
@@ -270,9 +260,9 @@ struct BatchRun {
     bool log;
 };
 
-// Makes a run as the main screen makes it and hands it to the Display window; true when it was
-// handed over.
-bool MakeRun(const BatchRun& run, BatchPlatform& batch) {
+// Makes a run as the main screen makes it and hands it over to the batch's document; true when
+// it was handed over.
+bool MakeRun(const BatchRun& run, BatchPlatform& batch, const DisplayDocument& document) {
     RunRequest request;
     request.set = run.set;
     if (run.set == kCustom) {
@@ -292,17 +282,17 @@ bool MakeRun(const BatchRun& run, BatchPlatform& batch) {
         return false;
     }
     return Guarded(batch, [&] { StartRequestedProtocol(request); }) &&
-           Form2->CurrentRun() != nullptr;
+           document.CurrentRun() != nullptr;
 }
 
-// The bytes of an output of the run on view, made by the writer the window uses.
-std::string OutputBytes(BatchOutput output) {
+// The bytes of an output of the run on view, made by the writer the Display window uses.
+std::string OutputBytes(BatchOutput output, const DisplayDocument& document) {
     const auto bytes = [](const QByteArray& b) {
         return std::string(b.constData(), static_cast<std::size_t>(b.size()));
     };
     switch (output) {
         case BatchOutput::Bmp: {
-            const QByteArray picture = PictureFileBytes(Form2->Picture());
+            const QByteArray picture = PictureFileBytes(document.Picture());
             if (picture.isEmpty()) {
                 throw PlatformError("Cannot make the picture: it could not be encoded");
             }
@@ -313,13 +303,13 @@ std::string OutputBytes(BatchOutput output) {
         case BatchOutput::Dbf:
             return DbfFileBytes(*ResultSeries);
         case BatchOutput::Csv:
-            return Form2->CsvText();
+            return document.CsvText();
         case BatchOutput::Pdf:
-            return bytes(Form2->HandoutBytes());
+            return bytes(document.HandoutBytes());
         case BatchOutput::PlotPdf:
-            return bytes(Form2->PlotPdfBytes());
+            return bytes(document.PlotPdfBytes());
         case BatchOutput::Endpoints:
-            return EndpointsText({{"current", *Form2->CurrentRun()}});
+            return EndpointsText({{"current", *document.CurrentRun()}});
     }
     return {};
 }
@@ -344,7 +334,8 @@ bool OutputPlaceUsable(const std::string& name, BatchPlatform& batch) {
 // staged beside their targets, the devices and FIFOs (which take the bytes as they come) and
 // standard output written, and the staged files put in place only when all of that
 // succeeded, so that a batch that fails replaces no file.
-bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out) {
+bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out,
+            const DisplayDocument& document) {
     for (const auto& [output, name] : request.outputs) {
         if (name != kStandardOutput && !OutputPlaceUsable(name, batch)) {
             return false;
@@ -356,7 +347,7 @@ bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOut
     }
     if (!MakeRun(
             {request.set, request.setFile, request.protocol, request.target, schedule, request.log},
-            batch)) {
+            batch, document)) {
         return false;
     }
     StopIfInterrupted();
@@ -364,7 +355,7 @@ bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOut
     std::vector<std::string> bytes;
     if (!Guarded(batch, [&] {
             for (const auto& entry : outputs) {
-                bytes.push_back(OutputBytes(entry.first));
+                bytes.push_back(OutputBytes(entry.first, document));
             }
         })) {
         return false;
@@ -418,7 +409,7 @@ bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOut
 
 // Every protocol with its defaults on each built-in set, published whole once every run and
 // file succeeded.
-bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
+bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocument& document) {
     const std::string& shown = request.allDir;
     const std::string target = WithoutTrailingSlashes(request.allDir);
     struct stat info {};
@@ -452,7 +443,8 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
     std::vector<std::string> labels;
     for (uint8_t set : kBuiltInSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
-            if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch)) {
+            if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch,
+                         document)) {
                 return false;
             }
             StopIfInterrupted();
@@ -460,12 +452,12 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch) {
             for (const auto& file : kFiles) {
                 const BatchOutput output = file.first;
                 const std::string name = label + file.second;
-                if (!Guarded(batch, [&] { folder.Add(name, OutputBytes(output)); })) {
+                if (!Guarded(batch, [&] { folder.Add(name, OutputBytes(output, document)); })) {
                     return false;
                 }
                 FileMade();
             }
-            runs.push_back(*Form2->CurrentRun());
+            runs.push_back(*document.CurrentRun());
             labels.push_back(label);
         }
     }
@@ -493,12 +485,13 @@ int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform,
              const StandardOutputSink& out, std::ostream& err) {
     err << ClinicalWarningText();
     err.flush();
-    Installed installed(batchPlatform);
+    DisplayDocument document;
+    Installed installed(batchPlatform, document);
     const InterruptionNoted noted;
     bool completed = false;
     try {
-        completed = request.allDir.empty() ? RunOne(request, batchPlatform, out)
-                                           : RunAll(request, batchPlatform);
+        completed = request.allDir.empty() ? RunOne(request, batchPlatform, out, document)
+                                           : RunAll(request, batchPlatform, document);
     } catch (const Interrupted& stopped) {
         return kExitSignalled + stopped.signal;
     }
@@ -526,8 +519,6 @@ int RunBatchProgram(const BatchRequest& request, bool outputClosed) {
     int status = kExitFailure;
     {
         BatchPlatform batchPlatform(std::cerr);
-        const Installed installed(batchPlatform);  // the windows are made with it in place
-        const ProgramWindows windows;
         const StandardOutputSink standardOutput =
             [outputClosed](std::string_view bytes) -> std::string {
             return outputClosed ? std::strerror(EBADF) : WriteToStandardOutput(bytes);

@@ -1,6 +1,7 @@
 // The batch run of the command line: one run, or every protocol on every built-in set, made
-// by the same run functions the main screen starts and written by the same writers the
-// Display window's File menu uses, without any window shown and without any question asked.
+// by the same run functions the main screen starts and written by the same writers and
+// renderers the Display window's File menu uses, without any window or widget made and without
+// any question asked.
 #pragma once
 
 #include <functional>
@@ -57,10 +58,11 @@ using StandardOutputSink = std::function<std::string(std::string_view bytes)>;
 // cannot, empty otherwise.
 std::string WriteToStandardOutput(std::string_view bytes);
 
-// Runs a batch with the program's windows made (ProgramWindows) and an application object:
-// prints the clinical warning on err, installs the platform for the time of the batch (with
-// the Display window as the result display, never shown, and no wait form), makes the run or
-// runs and writes the outputs once every run has succeeded, an output named "-" on out.
+// Runs a batch on a Qt Gui application object (no widget is made, so none needs to be
+// possible): prints the clinical warning on err, installs the platform for the time of the
+// batch (with a document of the render library as the result display, never shown, and no
+// wait form), makes the run or runs and writes the outputs once every run has succeeded, an
+// output named "-" on out.
 // Returns kExitOk, or kExitFailure with the reason on err; nothing is replaced then. SIGINT,
 // SIGTERM and SIGHUP during the batch stop it at its next step: what it made goes, and it
 // returns kExitSignalled plus the signal's number.
@@ -74,8 +76,8 @@ int RunBatch(const BatchRequest& request, BatchPlatform& batchPlatform, std::ost
 // on; an empty function for none.
 void SetFileMadeHook(std::function<void()> hook);
 
-// The batch as the program runs it, with the application object made: the program's windows
-// made and never shown, the batch platform on standard error and the outputs on standard
-// output (closed when outputClosed: the program started without one). A batch ended by a
+// The batch as the program runs it, with the application object made: the batch platform on
+// standard error and the outputs on standard output (closed when outputClosed: the program
+// started without one). A batch ended by a
 // signal ends the program by that signal once what it made is removed.
 int RunBatchProgram(const BatchRequest& request, bool outputClosed);

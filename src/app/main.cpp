@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHashSeed>
 
 #include <cerrno>
@@ -64,8 +66,8 @@ void BatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 void NameApplication() {
-    QApplication::setApplicationName(kApplicationTitle);
-    QApplication::setApplicationVersion(kVersion);
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    QCoreApplication::setApplicationVersion(kVersion);
 }
 
 }  // namespace
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             qInstallMessageHandler(BatchMessages);
             int programOnly = 1;  // Qt reads none of the batch's arguments
-            QApplication application(programOnly, argv);
+            // Pictures and PDFs need Qt Gui only: the batch makes no widget, and none can be
+            // made without a QApplication.
+            QGuiApplication application(programOnly, argv);
             NameApplication();
             return RunBatchProgram(line.batch, outputClosed);
         }

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,6 +39,7 @@
 #include "display/ui/EndpointsWindow.h"
 #include "model/DataSets.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 #include "protocols/ScheduleFile.h"
 #include "support/TestSupport.h"
 #include "tenavex/Version.h"
@@ -172,6 +177,25 @@ class BatchAgainstWindows : public ShellTest, public ::testing::WithParamInterfa
         endpoints.SetRuns({{"current", *Form2->CurrentRun()}});
         std::ofstream(s + ".tsv", std::ios::binary) << endpoints.Text();
     }
+
+    // The batch's arguments that write every file of the run under the stem.
+    std::vector<std::string> BatchArguments(const RunCase& c, const fs::path& stem) {
+        const std::string b = stem.string();
+        std::vector<std::string> arguments{"--batch",       "--set",       c.set,      "--protocol",
+                                           c.protocol,      "--bmp",       b + ".bmp", "--ascii",
+                                           b + ".txt",      "--dbf",       b + ".dbf", "--csv",
+                                           b + ".csv",      "--pdf",       b + ".pdf", "--plot-pdf",
+                                           b + ".plot.pdf", "--endpoints", b + ".tsv"};
+        if (c.log) {
+            arguments.push_back("--log");
+        }
+        if (c.changed) {
+            arguments.push_back("--schedule");
+            arguments.push_back(
+                WriteFile("schedule.csv", ScheduleCsv({{0, 0.6, 0.6}, {30, 0.2, 0.3}})));
+        }
+        return arguments;
+    }
 };
 
 TEST_P(BatchAgainstWindows, WritesTheWindowsFilesOfTheSameRun) {
@@ -182,20 +206,7 @@ TEST_P(BatchAgainstWindows, WritesTheWindowsFilesOfTheSameRun) {
     ASSERT_TRUE(script.Done()) << script.Pending();
 
     const fs::path batch = TempDir() / "batch";
-    const std::string b = batch.string();
-    std::vector<std::string> arguments{"--batch",       "--set",       c.set,      "--protocol",
-                                       c.protocol,      "--bmp",       b + ".bmp", "--ascii",
-                                       b + ".txt",      "--dbf",       b + ".dbf", "--csv",
-                                       b + ".csv",      "--pdf",       b + ".pdf", "--plot-pdf",
-                                       b + ".plot.pdf", "--endpoints", b + ".tsv"};
-    if (c.log) {
-        arguments.push_back("--log");
-    }
-    if (c.changed) {
-        arguments.push_back("--schedule");
-        arguments.push_back(
-            WriteFile("schedule.csv", ScheduleCsv({{0, 0.6, 0.6}, {30, 0.2, 0.3}})));
-    }
+    const std::vector<std::string> arguments = BatchArguments(c, batch);
     const CommandLine line = ParseCommandLine(arguments);
     ASSERT_TRUE(line.ok()) << line.error;
     std::ostringstream out;
@@ -254,10 +265,60 @@ TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
-    ASSERT_NE(Form2->CurrentRun(), nullptr);
-    EXPECT_EQ(Form2->CurrentRun()->protocol, kCustomProtocol);
-    // The dialogue's defaults: 42 mg at minute 0 with 42 mg/h, no change.
-    EXPECT_EQ(TotalDoseMg(Form2->CurrentRun()->dosing), 42 + 42 * 2);
+    // The run went to the batch's own document: the Display window is left as it was.
+    EXPECT_EQ(Form2->CurrentRun(), nullptr);
+    // The custom run with the dialogue's defaults: 42 mg at minute 0 with 42 mg/h, no change.
+    RunRequest request;
+    request.protocol = kCustomProtocol;
+    request.schedule = ToProtocolSchedule(DefaultScheduleRows());
+    const std::optional<TRun> run = MakeRequestedRun(request);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->protocol, kCustomProtocol);
+    EXPECT_EQ(TotalDoseMg(run->dosing), 42 + 42 * 2);
+    EXPECT_EQ(ReadFile(TempDir() / "e.tsv"), EndpointsText({{"current", *run}}));
+}
+
+// Notes every widget made while it watches: a widget sends itself QEvent::Create as it is
+// made, and the application's event filter sees every event first.
+class WidgetsMade : public QObject {
+  public:
+    WidgetsMade() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WidgetsMade() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<std::string> names;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Create && object->isWidgetType()) {
+            names.push_back(object->metaObject()->className());
+        }
+        return false;
+    }
+};
+
+// The batch makes no widget, not even one it would never show: it draws and writes through
+// the renderers alone, which need Qt Gui only.
+TEST_F(BatchInProcess, MakesNoWidget) {
+    {
+        const WidgetsMade made;
+        const QWidget noted;  // the watch itself sees a widget made
+        EXPECT_EQ(made.names, std::vector<std::string>{"QWidget"});
+    }
+    const std::string b = (TempDir() / "run").string();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--batch", "--protocol", "constant", "--bmp", b + ".bmp",
+                                   "--ascii", b + ".txt", "--dbf", b + ".dbf", "--csv", b + ".csv",
+                                   "--pdf", b + ".pdf", "--plot-pdf", b + ".plot.pdf",
+                                   "--endpoints", b + ".tsv"},
+          std::vector<std::string>{"--batch", "--all", (TempDir() / "all").string()}}) {
+        const CommandLine line = ParseCommandLine(arguments);
+        ASSERT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        const WidgetsMade made;
+        EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+        EXPECT_EQ(made.names, std::vector<std::string>{}) << arguments[1];
+    }
 }
 
 // A step that would ask anything gets no answer: the question is refused on the error stream
@@ -381,6 +442,27 @@ Finished RunProgram(const std::vector<std::string>& arguments, const fs::path& f
     finished.out = process.readAllStandardOutput().toStdString();
     finished.err = process.readAllStandardError().toStdString();
     return finished;
+}
+
+// The program's batch, on Qt Gui alone, writes what the windows write, as the batch inside
+// them does.
+TEST_P(BatchAgainstWindows, TheProgramWritesTheWindowsFilesOfTheSameRun) {
+    const RunCase c = GetParam();
+    const fs::path window = TempDir() / "window";
+    RunInTheWindows(c);
+    SaveFromTheWindows(window);
+    ASSERT_TRUE(script.Done()) << script.Pending();
+
+    const fs::path batch = TempDir() / "program";
+    const Finished finished = RunProgram(BatchArguments(c, batch), TempDir());
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.err, ClinicalWarningText());
+    const RunFiles windowFiles = ReadRunFiles(window);
+    const RunFiles batchFiles = ReadRunFiles(batch);
+    for (const char* extension : kExtensions) {
+        EXPECT_FALSE(windowFiles.at(extension).empty()) << extension;
+        EXPECT_TRUE(windowFiles.at(extension) == batchFiles.at(extension)) << c << extension;
+    }
 }
 
 class CommandLineProgram : public ProgramStateTest {};

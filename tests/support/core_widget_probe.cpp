@@ -1,4 +1,4 @@
-// Must not compile: the numerical core has no widgets.
+// Must not compile: neither the numerical core nor the renderers have widgets.
 #include <QWidget>
 
 int main() {

@@ -2,12 +2,16 @@
 // display; ctest sets the same, but a test program started by hand must work too.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHashSeed>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    // Qt's hashes iterate as in the program, so that the PDF files made here (whose embedded
+    // fonts follow a hash) are byte for byte those the program writes.
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,16 +23,15 @@
 #include "display/DisplayView.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
-#include "display/RunCsv.h"
 #include "display/SaveAs.h"
+#include "display/render/DisplayDocument.h"
+#include "display/render/PictureFile.h"
+#include "display/render/PlotCanvas.h"
+#include "display/render/PlotPdf.h"
+#include "display/render/VectorCanvas.h"
 #include "display/ui/EndpointsWindow.h"
-#include "display/ui/Handout.h"
-#include "display/ui/PictureFile.h"
-#include "display/ui/PlotCanvas.h"
-#include "display/ui/PlotPdf.h"
 #include "display/ui/PlotWidget.h"
 #include "display/ui/PrintOptionsDialog.h"
-#include "display/ui/VectorCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
@@ -45,7 +43,6 @@
 #include "protocols/Compare.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
-#include "tenavex/Version.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
 namespace {
@@ -65,11 +62,9 @@ constexpr const char* kPdfHint = "Write the plot to a PDF file";
 
 }  // namespace
 
-struct TForm2::Controls {
-    TPlotCanvas canvas;       // the exact picture: files, clipboard, actual size
-    plot::Recording drawing;  // the calls that drew it, for every other size
-    DisplayView view;         // the run on view, the held runs, the preview, the layers, the cursor
-    RunDosing dosing;         // of the run being handed over
+// The window's controls beside the document it shows: its picture, drawing, view and the
+// dosing being handed over.
+struct TForm2::Controls : DisplayDocument {
     QLabel* readOut = nullptr;
     QScrollArea* scroller = nullptr;
     QWidget* column = nullptr;
@@ -110,7 +105,6 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     row->addWidget(ui_->column, 0);
     setCentralWidget(client);
 
-    ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
     ui_->Image1 = new TImage(ui_->canvas, ui_->drawing, ui_->view, nullptr);
     ui_->Image1->cursorTo = [this](int minute) { MoveCursor(minute); };
     ui_->Image1->cursorBy = [this](int minutes) {
@@ -261,33 +255,12 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Init() {
-    plotOnView.SaveName.clear();
-    ui_->canvas.NewPicture(plot::kWidth, plot::kHeight);
-    ui_->drawing.Clear();
-    ui_->view.NewPlot();
-    ui_->dosing = {};
-    plotOnView.Tag = dataset;
-    if (!HasLogScale(plotOnView.Tag)) {
-        logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
-                       // scale buttons as they are
-    }
+    ui_->Init();
     PictureChanged();
 }
 
 void TForm2::graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
-    plotOnView.protocol = protocol;
-    DrawAxes(protocol);
-    if (table) {
-        const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
-        plot::BothCanvases both(ui_->canvas, ui_->drawing);
-        DrawPlotCurves(both, *table, settings);
-        ui_->view.SetCurrent(MakeRun(protocol, *table, settings.tag, settings.effectOn,
-                                     settings.logscale, std::move(ui_->dosing)),
-                             settings);
-    }
-    // The table is the window's now, and is released once drawn: every later size is drawn
-    // again from the calls it made.
-    table.reset();
+    ui_->Graph(protocol, std::move(table));
     PictureChanged();
 }
 
@@ -328,9 +301,7 @@ void TForm2::DrawLine(int x1, int y1, int x2, int y2, plot::Colour colour, int w
 }
 
 void TForm2::DrawAxes(uint8_t protocol) {
-    const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
-    plot::BothCanvases both(ui_->canvas, ui_->drawing);
-    DrawPlotAxes(both, protocol, settings);
+    ui_->DrawAxes(protocol);
     PictureChanged();
 }
 
@@ -370,7 +341,7 @@ const TRun* TForm2::PreviewRun() const {
 }
 
 void TForm2::TakeDosing(const RunDosing& dosing) {
-    ui_->dosing = dosing;
+    ui_->TakeDosing(dosing);
 }
 
 const TRun* TForm2::CurrentRun() const {
@@ -452,7 +423,7 @@ void TForm2::DescribePlot() {
 }
 
 QString TForm2::DocumentName() const {
-    return QString::fromStdString(::DocumentName(plotOnView));
+    return ui_->DocumentName();
 }
 
 std::string TForm2::PdfName() const {
@@ -520,23 +491,11 @@ void TForm2::ExportPdf1Click() {
 }
 
 std::string TForm2::CsvText() const {
-    const TRun* current = CurrentRun();
-    return current != nullptr ? RunCsvText(*current) : std::string();
+    return ui_->CsvText();
 }
 
 QByteArray TForm2::HandoutBytes() const {
-    HandoutContent content;
-    content.title = DocumentName();
-    DisplayView handedOver = ui_->view;
-    handedOver.EndPreview();  // a handout is of the run handed over
-    handedOver.Draw(content.view, ui_->drawing);
-    content.viewHeight = handedOver.Height();
-    content.safeColours = handedOver.SafeColours();
-    content.run = CurrentRun();
-    content.runs = LabelledRuns();
-    content.date = QDate::currentDate().toString(Qt::ISODate);
-    content.version = QString::fromUtf8(kVersion);
-    return HandoutPdf(content);
+    return ui_->HandoutBytes();
 }
 
 void TForm2::WriteCsv(const std::string& name) const {
@@ -549,7 +508,7 @@ void TForm2::WriteHandout(const std::string& name) const {
 }
 
 QByteArray TForm2::PlotPdfBytes() const {
-    return PlotPdf(ui_->drawing, DocumentName(), ui_->view.SafeColours());
+    return ui_->PlotPdfBytes();
 }
 
 void TForm2::WritePlotPdf(const std::string& name) const {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "display/SafeColours.h"
-#include "display/ui/PlotCanvas.h"
-#include "display/ui/VectorCanvas.h"
+#include "display/render/PlotCanvas.h"
+#include "display/render/VectorCanvas.h"
 
 TImage::TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const DisplayView& view,
                QWidget* parent)

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "display/ui/VectorCanvas.h"
+#include "display/render/VectorCanvas.h"
 #include "platform/Platform.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"

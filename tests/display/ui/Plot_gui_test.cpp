@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/Plot.h"
-#include "display/ui/PlotCanvas.h"
+#include "display/render/PlotCanvas.h"
 #include "model/TrainOfFour.h"
 #include "support/TestSupport.h"
 

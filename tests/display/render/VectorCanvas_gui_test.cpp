@@ -1,7 +1,7 @@
 // The vector rendering of the plot against the exact picture of the same drawing: every text
 // at its scaled place, the curves' colours where the exact picture has them, scaled; and the
 // recording that the window redraws from gives the exact picture back pixel for pixel.
-#include "display/ui/VectorCanvas.h"
+#include "display/render/VectorCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "display/Plot.h"
 #include "display/SafeColours.h"
-#include "display/ui/PlotCanvas.h"
+#include "display/render/PlotCanvas.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"

@@ -1,4 +1,4 @@
-#include "display/ui/PlotCanvas.h"
+#include "display/render/PlotCanvas.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // page, each number on the line of its unit, and a long schedule or endpoints table carried on
 // to the next page instead of cut. For every handout --all writes and for the runs that make
 // the longest handouts.
-#include "display/ui/Handout.h"
+#include "display/render/Handout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/ui/VectorCanvas.h"
+#include "display/render/VectorCanvas.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "display/SafeColours.h"
-#include "display/ui/PlotCanvas.h"
+#include "display/render/PlotCanvas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/ui/PictureFile.h"
+#include "display/render/PictureFile.h"
 
 #include <unistd.h>
 

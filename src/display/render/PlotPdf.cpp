@@ -1,4 +1,4 @@
-#include "display/ui/PlotPdf.h"
+#include "display/render/PlotPdf.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "display/ui/VectorCanvas.h"
+#include "display/render/VectorCanvas.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
 

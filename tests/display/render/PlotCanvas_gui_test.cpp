@@ -1,6 +1,6 @@
 // The canvas's lines where they leave the picture: the pixels inside are those of the walk over
 // the whole segment, wherever its ends lie.
-#include "display/ui/PlotCanvas.h"
+#include "display/render/PlotCanvas.h"
 
 #include <gtest/gtest.h>
 

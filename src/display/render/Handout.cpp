@@ -1,4 +1,4 @@
-#include "display/ui/Handout.h"
+#include "display/render/Handout.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -13,7 +13,7 @@
 
 #include "display/ClinicalWarning.h"
 #include "display/Layers.h"
-#include "display/ui/VectorCanvas.h"
+#include "display/render/VectorCanvas.h"
 #include "model/DataSets.h"
 #include "platform/Platform.h"
 #include "protocols/ResultSet.h"

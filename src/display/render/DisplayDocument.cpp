@@ -1,0 +1,80 @@
+#include "display/render/DisplayDocument.h"
+
+#include <QDate>
+#include <utility>
+
+#include "display/Plot.h"
+#include "display/RunCsv.h"
+#include "display/render/Handout.h"
+#include "display/render/PlotPdf.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "protocols/PlotOnView.h"
+#include "tenavex/Version.h"
+
+DisplayDocument::DisplayDocument() {
+    canvas.NewPicture(plot::kWidth, plot::kHeight);
+}
+
+void DisplayDocument::Init() {
+    plotOnView.SaveName.clear();
+    canvas.NewPicture(plot::kWidth, plot::kHeight);
+    drawing.Clear();
+    view.NewPlot();
+    dosing = {};
+    plotOnView.Tag = dataset;
+    if (!HasLogScale(plotOnView.Tag)) {
+        logscale = 0;  // the Custom set has no train-of-four scale; the main screen keeps its
+                       // scale buttons as they are
+    }
+}
+
+void DisplayDocument::Graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
+    plotOnView.protocol = protocol;
+    DrawAxes(protocol);
+    if (table) {
+        const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
+        plot::BothCanvases both(canvas, drawing);
+        DrawPlotCurves(both, *table, settings);
+        view.SetCurrent(MakeRun(protocol, *table, settings.tag, settings.effectOn,
+                                settings.logscale, std::move(dosing)),
+                        settings);
+    }
+    // The table is released once drawn: every later size is drawn again from the calls it
+    // made.
+    table.reset();
+}
+
+void DisplayDocument::DrawAxes(uint8_t protocol) {
+    const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
+    plot::BothCanvases both(canvas, drawing);
+    DrawPlotAxes(both, protocol, settings);
+}
+
+QString DisplayDocument::DocumentName() const {
+    return QString::fromStdString(::DocumentName(plotOnView));
+}
+
+std::string DisplayDocument::CsvText() const {
+    const TRun* current = CurrentRun();
+    return current != nullptr ? RunCsvText(*current) : std::string();
+}
+
+QByteArray DisplayDocument::HandoutBytes() const {
+    HandoutContent content;
+    content.title = DocumentName();
+    DisplayView handedOver = view;
+    handedOver.EndPreview();  // a handout is of the run handed over
+    handedOver.Draw(content.view, drawing);
+    content.viewHeight = handedOver.Height();
+    content.safeColours = handedOver.SafeColours();
+    content.run = CurrentRun();
+    content.runs = view.LabelledRuns();
+    content.date = QDate::currentDate().toString(Qt::ISODate);
+    content.version = QString::fromUtf8(kVersion);
+    return HandoutPdf(content);
+}
+
+QByteArray DisplayDocument::PlotPdfBytes() const {
+    return PlotPdf(drawing, DocumentName(), view.SafeColours());
+}

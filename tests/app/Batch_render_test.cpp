@@ -1,0 +1,54 @@
+// The batch as the program runs it: on a Qt Gui application object, where no widget can be made
+// (one made on the way ends this program) and no window is wanted.
+#include "app/Batch.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "display/ClinicalWarning.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchOnQtGui : public ProgramStateTest {};
+
+TEST_F(BatchOnQtGui, WritesEveryFileWithoutAWidgetOrAWindow) {
+    ASSERT_FALSE(QCoreApplication::instance()->inherits("QApplication"));
+    const std::string b = (TempDir() / "run").string();
+    const std::vector<std::vector<std::string>> batches{
+        {"--batch",  "--set",      "marathe",       "--protocol",  "custom",
+         "--log",    "--bmp",      b + ".bmp",      "--ascii",     b + ".txt",
+         "--dbf",    b + ".dbf",   "--csv",         b + ".csv",    "--pdf",
+         b + ".pdf", "--plot-pdf", b + ".plot.pdf", "--endpoints", b + ".tsv"},
+        {"--batch", "--all", (TempDir() / "all").string()}};
+    for (const auto& arguments : batches) {
+        const CommandLine line = ParseCommandLine(arguments);
+        ASSERT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+        EXPECT_EQ(err.str(), ClinicalWarningText());
+    }
+    EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
+    for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf", ".plot.pdf", ".tsv"}) {
+        EXPECT_FALSE(ReadFile(b + extension).empty()) << extension;
+    }
+    const QImage picture(QString::fromStdString(b + ".bmp"), "BMP");
+    EXPECT_EQ(picture.size(), QSize(600, 400));
+    // Every run's five files and the endpoints.
+    EXPECT_EQ(std::distance(fs::directory_iterator(TempDir() / "all"), fs::directory_iterator()),
+              151);
+}
+
+}  // namespace

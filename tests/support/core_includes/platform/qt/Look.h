@@ -1,0 +1,4 @@
+// What every window shares: no renderer may include it.
+#pragma once
+
+#include <QFont>
