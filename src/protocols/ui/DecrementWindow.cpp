@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/DecrementChart.h"
-#include "display/ui/ChartCanvas.h"
+#include "display/render/ChartCanvas.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // A chart's calls on a painter: a text reading upwards stands in a tall narrow place, one set
 // to the end of its box ends there, a cut keeps a stroke inside its box, and each pattern and
 // end is the painter's own.
-#include "display/ui/ChartCanvas.h"
+#include "display/render/ChartCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/ui/ChartCanvas.h"
+#include "display/render/ChartCanvas.h"
 
 #include <QPainter>
 #include <QPainterPath>
