@@ -51,11 +51,11 @@ void StartRequestedProtocol(const RunRequest& request);
 enum class OverflowMessage { Shown, Silent };
 
 // Makes the run of a request inside one scope that saves and restores all program-wide state
-// (ProgramStateGuard): the model state, the current result and rates, the plot on view, the
-// result display and wait form are as they were afterwards. The run is started as the main
-// screen starts it once its questions are answered; nothing is shown and no wait form appears.
-// A Custom set's run has no logarithmic scale. Nullopt when it could not be made (its
-// concentrations overflow, which the run says unless silent).
+// (ProgramStateGuard): afterwards the model state, the current result and rates, the plot on
+// view, the installed display and wait form and all else the guard keeps are as they were. The run
+// is started as the main screen starts it once its questions are answered; nothing is shown and no
+// wait form appears. A Custom set's run has no logarithmic scale. Nullopt when it could not be made
+// (its concentrations overflow, which the run says unless silent).
 std::optional<TRun> MakeRequestedRun(const RunRequest& request,
                                      OverflowMessage overflow = OverflowMessage::Shown);
 
