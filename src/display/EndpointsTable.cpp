@@ -5,6 +5,7 @@
 #include "display/Plot.h"
 #include "model/DataSets.h"
 #include "model/FixedText.h"
+#include "protocols/RunName.h"
 
 namespace {
 
@@ -71,15 +72,19 @@ const std::vector<std::string>& EndpointsColumns() {
     return columns;
 }
 
-std::vector<std::string> EndpointsFields(const LabelledRun& labelled) {
+std::vector<std::string> EndpointsFields(const LabelledRun& labelled, ProtocolField protocol) {
     const TRun& run = labelled.run;
     const RunEndpoints e = Endpoints(run);
     const char* set = DataSetName(run.tag);
-    const char* protocol = ProtocolLine(run.protocol);
+    const char* line = ProtocolLine(run.protocol);
+    std::string given = protocol == ProtocolField::RunName ? RunName(run) : "";
+    if (given.empty()) {
+        given = line != nullptr ? line : "-";
+    }
     std::vector<std::string> fields = {
         labelled.label,
         set != nullptr ? set : "-",
-        protocol != nullptr ? protocol : "-",
+        given,
         FixedText(e.totalDoseMg, 0, 1),
         Field(e.peakPlasmaMgPerL, 3),
         Field(e.peakMinute, 1),

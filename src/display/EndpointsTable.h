@@ -17,8 +17,12 @@ struct LabelledRun {
 const std::vector<std::string>& EndpointsColumns();
 // One run's fields, as the table shows them: times to 0.1 minute, concentrations to 3
 // decimals, percentages and the total dose to 1 decimal, dot decimals, "-" for a missing
-// value; the data set as the main screen names it and the plot's protocol line.
-std::vector<std::string> EndpointsFields(const LabelledRun& run);
+// value; the data set as the main screen names it and, in the protocol field, the plot's
+// protocol line (what Copy and CSV write, which scripts read) or, on screen and in the handout,
+// the run's name, which tells two runs of one protocol apart.
+enum class ProtocolField { Line, RunName };
+std::vector<std::string> EndpointsFields(const LabelledRun& run,
+                                         ProtocolField protocol = ProtocolField::Line);
 // The table as Copy puts it on the clipboard: the column names, then a line per run, fields
 // separated by tabs, every line ended by LF.
 std::string EndpointsText(const std::vector<LabelledRun>& runs);

@@ -52,21 +52,6 @@ double HeldLegendTop(bool strip) {
     return kHeight + (strip ? kStripHeight : 0) + 5;
 }
 
-std::string ShortNumber(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') {
-            s.pop_back();
-        }
-        if (!s.empty() && s.back() == '.') {
-            s.pop_back();
-        }
-    }
-    return s == "-0" ? "0" : s;
-}
-
 void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSettings& onView) {
     const bool trainOfFour = HasTrainOfFour(onView.tag);
     const double s = onView.logscale ? 75.0 : 1.5;
@@ -123,8 +108,8 @@ void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top
         if (const char* set = DataSetName(h.run.tag)) {
             line += set;
         }
-        if (const char* protocol = ProtocolLine(h.run.protocol)) {
-            line += std::string("  ") + protocol;
+        if (const std::string name = RunName(h.run); !name.empty()) {
+            line += "  " + name;
         }
         canvas.TextOut(90, y, line);
         y += static_cast<int>(kLegendLineHeight);

@@ -10,6 +10,7 @@
 
 #include "display/Canvas.h"
 #include "display/Plot.h"
+#include "model/FixedText.h"
 #include "protocols/Run.h"
 
 // A run kept on the plot beside the current one, labelled A, B or C.
@@ -55,6 +56,3 @@ std::string DosingCaption(const TRun& run);
 // The values of a run at a whole minute, for the read-out: plasma, deep, effect (when
 // modelled), the train-of-four response (when the set has it) and the rate.
 std::string ReadOutLine(const TRun& run, int minute);
-
-// A number with at most the given decimals, trailing zeros dropped ("0.6", "1", "0.125").
-std::string ShortNumber(double value, int decimals);

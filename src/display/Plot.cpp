@@ -31,26 +31,6 @@ const char* DataSetLine(int32_t tag) {
     }
 }
 
-const char* ProtocolLine(uint8_t protocol) {
-    static constexpr const char* kLines[] = {
-        "Single dose, 0.6mg/kg.",
-        "Dose 0.6mg/kg, increment 0.3mg/kg.",
-        "Dose 0.6mg/kg, increments 0.15mg/kg.",
-        "Dose 0.2mg/kg, infusion 0.6mg/kg.hour.",
-        "Dose 0.3mg/kg, infusion 0.6mg/kg.hour.",
-        "Dose 0.4mg/kg, infusion 0.6mg/kg.hour.",
-        "Dose 0.5mg/kg, infusion 0.6mg/kg.hour.",
-        "Dose 0.6mg/kg, infusion 0.6mg/kg.hour.",
-        "Custom protocol.",
-        "Constant Concentration Model.",
-    };
-    static_assert(std::size(kLines) == kConstantConcentration - kSingleDose + 1);
-    if (protocol >= kSingleDose && protocol <= kConstantConcentration) {
-        return kLines[protocol - kSingleDose];
-    }
-    return nullptr;  // the test plot (255) and unknown ids have no protocol line
-}
-
 void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
 

@@ -8,6 +8,7 @@
 #include "display/Canvas.h"
 #include "integrate/Integrate.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 
 // The data area of a run's plot in the picture, which every layer over it and the cursor share:
 // the time axis runs from minute 0 at x 40 to minute 120 at x 440 (10 / 3 pixels a minute, a
@@ -39,10 +40,6 @@ void DrawTestPlot(plot::Canvas& canvas, const TResultSeries* series);
 // scale, its decimal logarithm on the logarithmic one (responses at or below 1 % on the 1 %
 // row).
 long double ScaledResponse(long double percent, bool logScale);
-
-// The plot's protocol line for a protocol id ("Single dose, 0.6mg/kg." ...); null for the test
-// plot and unknown ids.
-const char* ProtocolLine(uint8_t protocol);
 
 // The plot's data set line for a data set id ("Data set : default ( Hull )" ...); null for an
 // id that is no data set.

@@ -1,5 +1,7 @@
 #include "model/FixedText.h"
 
+#include <cstdio>
+
 #include <charconv>
 
 namespace {
@@ -26,4 +28,19 @@ std::string IntegerText(long value, int width) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return PadLeft(std::string(buffer, result.ptr), width);
+}
+
+std::string ShortNumber(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') {
+            s.pop_back();
+        }
+        if (!s.empty() && s.back() == '.') {
+            s.pop_back();
+        }
+    }
+    return s == "-0" ? "0" : s;
 }

@@ -7,5 +7,9 @@
 
 std::string FixedText(double value, int width, int decimals);
 
+// A number with at most the given decimals, trailing zeros dropped ("0.6", "1", "0.125"; "0"
+// for minus zero).
+std::string ShortNumber(double value, int decimals);
+
 // An integer right-aligned in a field of w characters, written in full when longer.
 std::string IntegerText(long value, int width);

@@ -36,7 +36,8 @@ class ChartCalls : public Canvas {
                            std::to_string(static_cast<int>(stroke.pattern)) + " " +
                            std::to_string(static_cast<int>(stroke.ends));
         for (const Point& p : points) {
-            call += " " + std::to_string(p.fineX) + "," + std::to_string(p.fineY);
+            call.append(" ").append(std::to_string(p.fineX));
+            call.append(",").append(std::to_string(p.fineY));
         }
         log.push_back(call);
         lines.push_back({points, stroke, clipped});

@@ -134,6 +134,19 @@ TEST_F(LayersTest, HeldRunsKeepTheirPatternsAndDrawThinner) {
     EXPECT_EQ(legend.texts[0], "A  Default ( Hull )  Custom protocol.");
 }
 
+// Two held runs of one protocol are told apart in the legend by what they gave.
+TEST_F(LayersTest, HeldRunsAreNamedByWhatTheyGave) {
+    RunConstantConcentration(2);
+    const TRun two = Handed();
+    RunConstantConcentration(3);
+    const TRun three = Handed();
+    Calls legend;
+    DrawHeldLegend(legend, {{'A', two}, {'B', three}}, HeldLegendTop(false));
+    ASSERT_EQ(legend.texts.size(), 2u);
+    EXPECT_EQ(legend.texts[0], "A  Default ( Hull )  Constant 2 mg/l");
+    EXPECT_EQ(legend.texts[1], "B  Default ( Hull )  Constant 3 mg/l");
+}
+
 TEST_F(LayersTest, ReadOutGivesTheValuesOfTheMinute) {
     LoadDataSet(kMarathe);
     RunConstantConcentration(2);

@@ -336,6 +336,20 @@ TEST(EndpointsRules, TheCustomSetHasNoResponseColumns) {
     }
 }
 
+// On screen and in the handout a row names what its run gave; Copy and CSV, which scripts
+// read, keep the plot's protocol line.
+TEST(EndpointsRules, TheProtocolFieldNamesTheRunOnScreenOnly) {
+    TRun run = CurveRun({{0, 100}, {120, 100}});
+    run.protocol = kConstantConcentration;
+    run.dosing.targetMgPerL = 2.5;
+    EXPECT_EQ(EndpointsFields({"A", run}, ProtocolField::RunName)[2], "Constant 2.5 mg/l");
+    EXPECT_EQ(EndpointsFields({"A", run})[2], "Constant Concentration Model.");
+    EXPECT_NE(EndpointsText({{"A", run}}).find("\tConstant Concentration Model.\t"),
+              std::string::npos);
+    EXPECT_NE(EndpointsCsv({{"A", run}}).find(",Constant Concentration Model.,"),
+              std::string::npos);
+}
+
 TEST(EndpointsRules, ThePeakIsTheFirstRowOfTheHighestPlasma) {
     TRun run = CurveRun({{0, 100}, {120, 100}});
     for (int r = 0; r < kTableRows; ++r) {

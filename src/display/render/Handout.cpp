@@ -307,6 +307,26 @@ QByteArray HandoutPdf(const HandoutContent& content) {
             schedule.continued.push_back(
                 setter.Paragraph(bold, width, protocol + QStringLiteral(" (continued)"), 1));
             blocks.push_back(std::move(schedule));
+            // Each held run's own schedule, by its label, set and name, in one paragraph.
+            for (const LabelledRun& held : content.runs) {
+                if (held.label == "current") {
+                    continue;
+                }
+                const char* heldSet = DataSetName(held.run.tag);
+                QStringList lines;
+                for (const std::string& line : ScheduleLines(held.run)) {
+                    lines.append(Text(line));
+                }
+                blocks.push_back(
+                    {{setter.Paragraph(bold, width,
+                                       QStringLiteral("Held run ") + Text(held.label) +
+                                           QStringLiteral(": ") +
+                                           (heldSet != nullptr ? heldSet : "") +
+                                           QStringLiteral(", ") + Text(RunName(held.run)),
+                                       1, true),
+                      setter.Paragraph(body, width, lines.join(QStringLiteral("; ")), 5)},
+                     {}});
+            }
         }
 
         if (!content.runs.empty()) {
@@ -315,7 +335,7 @@ QByteArray HandoutPdf(const HandoutContent& content) {
             const std::vector<std::string>& names = EndpointsColumns();
             std::vector<std::vector<std::string>> fields;
             for (const LabelledRun& r : content.runs) {
-                fields.push_back(EndpointsFields(r));
+                fields.push_back(EndpointsFields(r, ProtocolField::RunName));
             }
             const double nameWidth = width * 0.3;
             const double columnWidth = (width - nameWidth) / static_cast<double>(fields.size());

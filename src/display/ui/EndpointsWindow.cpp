@@ -176,7 +176,7 @@ void TEndpointsWindow::SetRuns(const std::vector<LabelledRun>& runs) {
     EndpointsTable* table = ui_->table;
     table->setRowCount(static_cast<int>(runs.size()));
     for (int r = 0; r < static_cast<int>(runs.size()); ++r) {
-        const std::vector<std::string> fields = EndpointsFields(runs[r]);
+        const std::vector<std::string> fields = EndpointsFields(runs[r], ProtocolField::RunName);
         for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(fields[c]));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -993,6 +993,26 @@ TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
     EXPECT_EQ(ReadFile(name).find("/Subtype /Image"), std::string::npos);
 }
 
+// The handout lists each held run's schedule under its label, set and name.
+TEST_F(ExportPdfTest, HandoutListsEveryHeldRunsSchedule) {
+    RunConstantConcentration(2);
+    Child<QAction>("Hold")->trigger();
+    RunConstantConcentration(3);
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kSingleDosePreset);
+    const std::string name = (TempDir() / "held.pdf").string();
+    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "default-single.pdf"}, {true, name});
+    Child<QAction>("ExportHandout1")->trigger();
+    const std::string text =
+        QString::fromStdString(PdfText(name)).replace(QChar(0xA0), ' ').toStdString();
+    for (const char* expected :
+         {"Held run A: Default ( Hull ), Constant 2 mg/l", "Constant concentration: target 2 mg/l",
+          "Held run B: Default ( Hull ), Constant 3 mg/l", "Constant concentration: target 3 mg/l",
+          "Minute 0: bolus 0.6 mg/kg"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+}
+
 TEST_F(DisplayWindowTest, EndpointsListTheRunOnViewThenTheHeldRuns) {
     LoadDataSet(kMarathe);
     RunPreset(kSingleDosePreset);

@@ -1,0 +1,20 @@
+// What a run is called: the plot's protocol line of its protocol, and the name that says what
+// the run gave, by which a held run is told from another of the same protocol.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocols/Run.h"
+
+// The plot's protocol line for a protocol id ("Single dose, 0.6mg/kg." ...); null for the test
+// plot and unknown ids.
+const char* ProtocolLine(uint8_t protocol);
+
+// The run's name: the protocol line for protocols 1 to 8; "Constant 2 mg/l" for a constant
+// concentration (the target as its shortest decimal); for a custom schedule "Custom: " and
+// each change as "<bolus> mg/kg + <rate> mg/kg/h at <minute>", a part that is 0 left out (a
+// change of both to 0 keeps its rate, "0 mg/kg/h at 90": the infusion stops), the changes
+// joined by ", " and " ..." after the fifth (a run that records no change has the protocol
+// line).
+std::string RunName(const TRun& run);
