@@ -1,5 +1,9 @@
 #include "display/DisplayView.h"
 
+#include <cstddef>
+
+#include <cctype>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -32,7 +36,7 @@ char DisplayView::Hold(TRun run) {
                 break;
             }
         }
-        held_.push_back({label, std::move(run)});
+        held_.push_back({label, std::move(run), {}});
     } else {
         // A fourth hold takes the place, and the label, of the oldest.
         const int* oldest = std::min_element(std::begin(heldWhen_), std::end(heldWhen_));
@@ -40,6 +44,7 @@ char DisplayView::Hold(TRun run) {
         for (HeldRun& h : held_) {
             if (h.label == label) {
                 h.run = std::move(run);
+                h.name.clear();  // the name went with the run it named
                 break;
             }
         }
@@ -48,6 +53,40 @@ char DisplayView::Hold(TRun run) {
     std::sort(held_.begin(), held_.end(),
               [](const HeldRun& a, const HeldRun& b) { return a.label < b.label; });
     return label;
+}
+
+std::optional<std::string> DisplayView::NameHeldRun(std::string_view label, std::string_view name) {
+    std::string labels;
+    for (const HeldRun& h : held_) {
+        labels += labels.empty() ? "" : (&h == &held_.back() ? " and " : ", ");
+        labels += h.label;
+    }
+    if (held_.empty()) {
+        return "There is no held run to name.";
+    }
+    HeldRun* named = nullptr;
+    if (label.size() == 1) {
+        const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+        for (HeldRun& h : held_) {
+            if (h.label == wanted) {
+                named = &h;
+            }
+        }
+    }
+    if (named == nullptr) {
+        return "There is no held run \"" + std::string(label) + "\": the held runs are " + labels +
+               ".";
+    }
+    // Characters, not bytes: every byte but a UTF-8 continuation byte starts one.
+    const auto characters = std::count_if(name.begin(), name.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    if (characters > static_cast<std::ptrdiff_t>(kHeldNameLength)) {
+        return "A held run's name has at most " + std::to_string(kHeldNameLength) +
+               " characters; this one has " + std::to_string(characters) + ".";
+    }
+    named->name = std::string(name);
+    return std::nullopt;
 }
 
 void DisplayView::ClearHeld() {
@@ -61,7 +100,7 @@ std::vector<LabelledRun> DisplayView::LabelledRuns() const {
         runs.push_back({"current", *current});
     }
     for (const HeldRun& h : held_) {
-        runs.push_back({std::string(1, h.label), h.run});
+        runs.push_back({std::string(1, h.label), h.run, h.name});
     }
     return runs;
 }

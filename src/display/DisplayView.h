@@ -3,6 +3,8 @@
 // cursor and its read-out, and the texts that name the plot on view.
 #pragma once
 
+#include <string_view>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@
 #include "display/Plot.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/Run.h"
+
+// The longest name a held run may be given, in characters.
+inline constexpr std::size_t kHeldNameLength = 40;
 
 class DisplayView {
   public:
@@ -30,6 +35,10 @@ class DisplayView {
     // longest ago. Returns the label.
     char Hold(TRun run);
     void ClearHeld();
+    // Gives the held run of a label ("A", "b" ...) a name of at most kHeldNameLength
+    // characters, shown in place of its data set and protocol for as long as it is held (an
+    // empty name gives them back). The message that refuses it, or nullopt when named.
+    std::optional<std::string> NameHeldRun(std::string_view label, std::string_view name);
     // In label order.
     const std::vector<HeldRun>& Held() const { return held_; }
     // The run on view as "current" and the held runs by their labels.

@@ -77,13 +77,18 @@ std::vector<std::string> EndpointsFields(const LabelledRun& labelled, ProtocolFi
     const RunEndpoints e = Endpoints(run);
     const char* set = DataSetName(run.tag);
     const char* line = ProtocolLine(run.protocol);
+    std::string setField = set != nullptr ? set : "-";
     std::string given = protocol == ProtocolField::RunName ? RunName(run) : "";
     if (given.empty()) {
         given = line != nullptr ? line : "-";
     }
+    if (protocol == ProtocolField::RunName && !labelled.name.empty()) {
+        setField = labelled.name;  // the teacher's name says both
+        given.clear();
+    }
     std::vector<std::string> fields = {
         labelled.label,
-        set != nullptr ? set : "-",
+        setField,
         given,
         FixedText(e.totalDoseMg, 0, 1),
         Field(e.peakPlasmaMgPerL, 3),

@@ -11,6 +11,7 @@
 struct LabelledRun {
     std::string label;
     const TRun& run;
+    std::string name = {};  // a held run's name, in place of its set and protocol; or empty
 };
 
 // The table's column names, in order.
@@ -19,7 +20,8 @@ const std::vector<std::string>& EndpointsColumns();
 // decimals, percentages and the total dose to 1 decimal, dot decimals, "-" for a missing
 // value; the data set as the main screen names it and, in the protocol field, the plot's
 // protocol line (what Copy and CSV write, which scripts read) or, on screen and in the handout,
-// the run's name, which tells two runs of one protocol apart.
+// the run's name, which tells two runs of one protocol apart (a held run named by the teacher:
+// its name in the data set's field, the protocol's empty).
 enum class ProtocolField { Line, RunName };
 std::vector<std::string> EndpointsFields(const LabelledRun& run,
                                          ProtocolField protocol = ProtocolField::Line);

@@ -105,11 +105,15 @@ void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top
         canvas.DrawPolyline({Point{40, middle}, Point{80, middle}}, kBlack, 1, PatternOf(h.label));
         canvas.SetFontColour(kBlack);
         std::string line = std::string(1, h.label) + "  ";
-        if (const char* set = DataSetName(h.run.tag)) {
-            line += set;
-        }
-        if (const std::string name = RunName(h.run); !name.empty()) {
-            line += "  " + name;
+        if (!h.name.empty()) {
+            line += h.name;
+        } else {
+            if (const char* set = DataSetName(h.run.tag)) {
+                line += set;
+            }
+            if (const std::string name = RunName(h.run); !name.empty()) {
+                line += "  " + name;
+            }
         }
         canvas.TextOut(90, y, line);
         y += static_cast<int>(kLegendLineHeight);

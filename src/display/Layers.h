@@ -17,6 +17,7 @@
 struct HeldRun {
     char label = 'A';
     TRun run;
+    std::string name = {};  // the teacher's name, in place of its set and protocol; or empty
 };
 
 // A dashed, B dotted, C dash-dot.

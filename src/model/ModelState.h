@@ -38,7 +38,8 @@ extern TModelState& modelState;
 
 // Each variable under its own name, program-wide: a reference into the model state of the one
 // program state (protocols/ProgramState.h).
-#define TENAVEX_MODEL_NAME(type, name) extern type& name;
+// A type and a name, which a declaration cannot take in parentheses.
+#define TENAVEX_MODEL_NAME(type, name) extern type& name;  // NOLINT(bugprone-macro-parentheses)
 TENAVEX_MODEL_VARIABLES(TENAVEX_MODEL_NAME)
 #undef TENAVEX_MODEL_NAME
 

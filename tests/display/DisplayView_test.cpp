@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "display/EndpointsTable.h"
+#include "display/Layers.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
@@ -245,6 +248,66 @@ TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
     EXPECT_EQ(DisplayView::MinuteAtX(444), 120);
     EXPECT_EQ(DisplayView::MinuteAtX(34), std::nullopt);
     EXPECT_EQ(DisplayView::MinuteAtX(446), std::nullopt);
+}
+
+// A held run's name stands in place of its set and protocol in the legend and the endpoints
+// row on screen (its label stays), while it is held; a fourth hold over it drops it.
+TEST_F(DisplayViewTest, AHeldRunsNameTakesThePlaceOfItsSetAndProtocol) {
+    EXPECT_EQ(view.NameHeldRun("A", "x"), "There is no held run to name.");
+    view.Hold(SteadyRun(kDefaultHull, false, 1, 0, 0, 0));
+    view.Hold(SteadyRun(kMarathe, true, 2, 0, 0, 0));
+    const std::string forty(40, 'n');
+    struct Case {
+        const char* label;
+        std::string name;
+        std::optional<std::string> refused;
+    };
+    const Case cases[] = {
+        {"b", "Patient 2 (renal failure)", std::nullopt},  // the label in either case
+        {"C", "x", "There is no held run \"C\": the held runs are A and B."},
+        {"AB", "x", "There is no held run \"AB\": the held runs are A and B."},
+        {"A", forty + "n", "A held run's name has at most 40 characters; this one has 41."},
+        {"A", forty, std::nullopt},
+        // Characters, not bytes: forty of "é" are eighty bytes.
+        {"A",
+         [] {
+             std::string e;
+             for (int i = 0; i < 40; ++i) {
+                 e += "\xC3\xA9";
+             }
+             return e;
+         }(),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.NameHeldRun(c.label, c.name), c.refused) << c.label << " " << c.name;
+    }
+    EXPECT_EQ(view.Held()[1].name, "Patient 2 (renal failure)");
+
+    Calls legend;
+    DrawHeldLegend(legend, view.Held(), 0);
+    ASSERT_EQ(legend.texts.size(), 2u);
+    EXPECT_EQ(legend.texts[1], "B  Patient 2 (renal failure)");
+    view.SetCurrent(SteadyRun(kDefaultHull, false, 7, 0, 0, 0), {kDefaultHull, false, false});
+    const std::vector<LabelledRun> runs = view.LabelledRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> row = EndpointsFields(runs[2], ProtocolField::RunName);
+    EXPECT_EQ(row[0], "B");
+    EXPECT_EQ(row[1], "Patient 2 (renal failure)");
+    EXPECT_EQ(row[2], "");
+    EXPECT_EQ(EndpointsFields(runs[2])[1], "Marathe") << "Copy and CSV keep the set";
+
+    // An empty name gives the set and protocol back.
+    EXPECT_EQ(view.NameHeldRun("B", ""), std::nullopt);
+    Calls unnamed;
+    DrawHeldLegend(unnamed, view.Held(), 0);
+    EXPECT_EQ(unnamed.texts[1].rfind("B  Marathe  Custom: ", 0), 0u) << unnamed.texts[1];
+
+    // A new run in A's place does not take A's name.
+    view.Hold(SteadyRun(kAlternateHull, false, 3, 0, 0, 0));
+    view.Hold(SteadyRun(kAlternateHull, false, 4, 0, 0, 0));
+    EXPECT_EQ(view.Held()[0].run.rows[0][0], 4);
+    EXPECT_EQ(view.Held()[0].name, "");
 }
 
 TEST_F(DisplayViewTest, AFourthHoldTakesThePlaceAndLabelOfTheOldest) {

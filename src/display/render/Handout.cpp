@@ -317,12 +317,15 @@ QByteArray HandoutPdf(const HandoutContent& content) {
                 for (const std::string& line : ScheduleLines(held.run)) {
                     lines.append(Text(line));
                 }
+                const QString named =
+                    !held.name.empty()
+                        ? Text(held.name)
+                        : (heldSet != nullptr ? QString::fromUtf8(heldSet) : QString()) +
+                              QStringLiteral(", ") + Text(RunName(held.run));
                 blocks.push_back(
                     {{setter.Paragraph(bold, width,
                                        QStringLiteral("Held run ") + Text(held.label) +
-                                           QStringLiteral(": ") +
-                                           (heldSet != nullptr ? heldSet : "") +
-                                           QStringLiteral(", ") + Text(RunName(held.run)),
+                                           QStringLiteral(": ") + named,
                                        1, true),
                       setter.Paragraph(body, width, lines.join(QStringLiteral("; ")), 5)},
                      {}});

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -79,6 +80,7 @@ struct TForm2::Controls : DisplayDocument {
     QAction* actualSize = nullptr;
     QAction* doses = nullptr;
     QAction* safeColours = nullptr;
+    QAction* nameHeld = nullptr;
     QAction* exportCsv = nullptr;
     QAction* exportHandout = nullptr;
 };
@@ -212,6 +214,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     item(View1, "ClearHeld", "C&lear held runs", "Take the held runs off the plot",
          &TForm2::ClearHeldClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    ui_->nameHeld = item(View1, "NameHeld", "&Name a held run...",
+                         "Give a held run a name of its own in the legend and the endpoints",
+                         &TForm2::NameHeldClick);
     item(View1, "Compare", "&Compare parameter sets",
          "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe",
          &TForm2::CompareClick);
@@ -392,6 +397,38 @@ void TForm2::HoldClick() {
 
 void TForm2::ClearHeldClick() {
     ui_->view.ClearHeld();
+    PictureChanged();
+}
+
+void TForm2::NameHeldClick() {
+    const std::vector<HeldRun>& held = ui_->view.Held();
+    std::optional<std::string> refused = ui_->view.NameHeldRun("", "");
+    if (!held.empty()) {
+        const std::string label = platform().InputBox(
+            "Name a held run", "Which held run (A, B or C) :", std::string(1, held.back().label));
+        const HeldRun* chosen = nullptr;
+        for (const HeldRun& h : held) {
+            if (label.size() == 1 &&
+                std::toupper(static_cast<unsigned char>(label[0])) == h.label) {
+                chosen = &h;
+            }
+        }
+        // Asked only of a run that is held; the answer is checked by the view.
+        refused = ui_->view.NameHeldRun(label, chosen != nullptr ? chosen->name : "");
+        if (!refused && chosen != nullptr) {
+            const std::string name =
+                platform().InputBox("Name a held run",
+                                    std::string("Name of held run ") + chosen->label +
+                                        " (at most " + std::to_string(kHeldNameLength) +
+                                        " characters; empty for its set and protocol) :",
+                                    chosen->name);
+            refused = ui_->view.NameHeldRun(label, name);
+        }
+    }
+    if (refused) {
+        platform().ShowMessage(*refused);
+        return;
+    }
     PictureChanged();
 }
 

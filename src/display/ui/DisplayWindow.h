@@ -95,6 +95,8 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void ActualSizeClick();
     void HoldClick();
     void ClearHeldClick();
+    // Asks which held run and its name (View > Name a held run...).
+    void NameHeldClick();
     void CompareClick();
     void DosesClick();
     void EndpointsClick();

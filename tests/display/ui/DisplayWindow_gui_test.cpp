@@ -355,6 +355,8 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
          {"", nullptr, nullptr},
          {"Hold", "&Hold this run", "Keep this run on the plot beside the next ones"},
          {"ClearHeld", "C&lear held runs", "Take the held runs off the plot"},
+         {"NameHeld", "&Name a held run...",
+          "Give a held run a name of its own in the legend and the endpoints"},
          {"Compare", "&Compare parameter sets",
           "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
          {"", nullptr, nullptr},
@@ -1011,6 +1013,40 @@ TEST_F(ExportPdfTest, HandoutListsEveryHeldRunsSchedule) {
           "Minute 0: bolus 0.6 mg/kg"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
+}
+
+// View > Name a held run... asks which held run and its name; a refused answer is said and
+// changes nothing.
+TEST_F(DisplayWindowTest, AHeldRunIsNamedFromTheViewMenu) {
+    QAction* name = Child<QAction>("NameHeld");
+    EXPECT_EQ(name->text(), "&Name a held run...");
+    script.ExpectMessage("There is no held run to name.");
+    name->trigger();
+
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    RunTwoDoses();
+    Child<QAction>("Hold")->trigger();
+    const std::string prompt =
+        "Name of held run B (at most 40 characters; empty for its set and protocol) :";
+    script.ExpectInput("Name a held run", "Which held run (A, B or C) :", "B", "b");
+    script.ExpectInput("Name a held run", prompt, "", "Second dose early");
+    name->trigger();
+    std::vector<LabelledRun> runs = form.LabelledRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].label, "B");
+    EXPECT_EQ(runs[2].name, "Second dose early");
+
+    script.ExpectInput("Name a held run", "Which held run (A, B or C) :", "B", "D");
+    script.ExpectMessage("There is no held run \"D\": the held runs are A and B.");
+    name->trigger();
+    script.ExpectInput("Name a held run", "Which held run (A, B or C) :", "B", "B");
+    script.ExpectInput("Name a held run", prompt, "Second dose early", std::string(41, 'x'));
+    script.ExpectMessage("A held run's name has at most 40 characters; this one has 41.");
+    name->trigger();
+    runs = form.LabelledRuns();
+    EXPECT_EQ(runs[2].name, "Second dose early");
+    EXPECT_EQ(runs[1].name, "");
 }
 
 TEST_F(DisplayWindowTest, EndpointsListTheRunOnViewThenTheHeldRuns) {
