@@ -12,6 +12,14 @@
 #include "model/DataSets.h"
 #include "protocols/ResultSet.h"
 
+namespace {
+
+PlotSettings PlotSettingsOf(const TRun& run) {
+    return {run.tag, run.logscale, run.effectOn};
+}
+
+}  // namespace
+
 void DisplayView::NewPlot() {
     current_.reset();
     EndPreview();
@@ -106,7 +114,7 @@ std::vector<LabelledRun> DisplayView::LabelledRuns() const {
 }
 
 void DisplayView::ShowPreview(TRun run) {
-    const PlotSettings settings{run.tag, run.logscale, run.effectOn};
+    const PlotSettings settings = PlotSettingsOf(run);
     previewDrawing_.Clear();
     DrawPlotAxes(previewDrawing_, run.protocol, settings);
     auto table = std::make_unique<TResultTable>();
@@ -125,7 +133,8 @@ void DisplayView::EndPreview() {
 void DisplayView::Draw(plot::Canvas& canvas, const plot::Recording& drawing) const {
     (preview_ ? previewDrawing_ : drawing).Replay(canvas);
     if (RunPlot()) {
-        DrawHeldRuns(canvas, held_, onView_);
+        // Over the plot shown: the preview's is drawn with its own run's settings.
+        DrawHeldRuns(canvas, held_, preview_ ? PlotSettingsOf(*preview_) : onView_);
         if (StripShown()) {
             DrawDosingStrip(canvas, Shown(), held_, StripTop());
         }

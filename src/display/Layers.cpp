@@ -53,11 +53,28 @@ double HeldLegendTop(bool strip) {
 }
 
 void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSettings& onView) {
-    const bool trainOfFour = HasTrainOfFour(onView.tag);
-    const double s = onView.logscale ? 75.0 : 1.5;
+    // The response is drawn on the scale of the plot on view; a Custom plot's is the linear one.
+    const bool logScale = onView.logscale && HasLogScale(onView.tag);
+    const double s = logScale ? 75.0 : 1.5;
+    const auto drawn = [](const HeldRun& h) {
+        return h.run.rows.size() >= static_cast<std::size_t>(kTableRows);
+    };
+    // The response's scale and the legend entries a held run's curves need where the plot on
+    // view has none of its own, under the curves as the plot's own are.
+    const auto anyDrawn = [&](auto has) {
+        return std::any_of(held.begin(), held.end(),
+                           [&](const HeldRun& h) { return drawn(h) && has(h.run); });
+    };
+    if (!HasTrainOfFour(onView.tag) &&
+        anyDrawn([](const TRun& run) { return HasTrainOfFour(run.tag); })) {
+        DrawResponseScaleAndLegend(canvas, logScale);
+    }
+    if (!onView.effectOn && anyDrawn([](const TRun& run) { return run.effectOn; })) {
+        DrawEffectLegend(canvas);
+    }
     for (const HeldRun& h : held) {
         const TRun& run = h.run;
-        if (run.rows.size() < static_cast<std::size_t>(kTableRows)) {
+        if (!drawn(h)) {
             continue;
         }
         const LinePattern pattern = PatternOf(h.label);
@@ -76,10 +93,10 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
         if (run.effectOn) {
             curves.push_back({curve([&](int r) { return 10 * run.rows[r][2]; }), kMaroon});
         }
-        if (trainOfFour && HasTrainOfFour(run.tag)) {
+        if (HasTrainOfFour(run.tag)) {
             curves.push_back({curve([&](int r) {
                                   return static_cast<double>(
-                                      ScaledResponse(ResponseOf(run, r), onView.logscale) * s);
+                                      ScaledResponse(ResponseOf(run, r), logScale) * s);
                               }),
                               kMagenta});
         }

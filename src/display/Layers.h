@@ -36,8 +36,9 @@ double StripTop();
 double HeldLegendTop(bool strip);
 
 // The held runs' curves over the plot on view, in the plot's colours, thinner, each in its
-// pattern, with its label at the curves' ends. The train-of-four curve only where the plot on
-// view has its scale.
+// pattern, with its label at the curves' ends; the train-of-four curve on the plot's scale.
+// The response's scale and legend entry, and the effect site's legend entry, where a held run
+// has them and the plot on view does not.
 void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
                   const PlotSettings& onView);
 // One line per held run: its pattern, label, data set and protocol.

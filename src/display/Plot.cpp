@@ -8,6 +8,80 @@
 
 using namespace plot;
 
+namespace {
+
+// The parts of a run's plot that belong to the train-of-four response and to the effect site,
+// each drawn where DrawPlotAxes draws it for a set or model that has them.
+
+// The response's axis on the right with its ticks, and on the logarithmic scale the 10 % level.
+void ResponseAxis(Canvas& canvas, bool logScale) {
+    canvas.DrawLine(440, 220, 440, 60, kBlack, 2);
+    if (logScale) {
+        for (int i = 1; i <= 10; ++i) {
+            const int y = 220 - RoundPixel(Log10(i) * 75);
+            canvas.DrawLine(440, y, 445, y, kBlack, 1);
+        }
+        for (int i = 2; i <= 10; ++i) {
+            const int y = 220 - RoundPixel(Log10(10 * i) * 75);
+            canvas.DrawLine(440, y, 445, y, kBlack, 1);
+        }
+        for (int i = 0; i <= 6; ++i) {  // the 10 % level, dashed
+            canvas.DrawLine(40 + 60 * i, 145, 80 + 60 * i, 145, kMagenta, 1);
+        }
+    } else {
+        for (int i = 0; i <= 10; ++i) {
+            const int y = 70 + 15 * i;
+            canvas.DrawLine(440, y, 445, y, kBlack, 1);
+        }
+    }
+}
+
+// The legend's line samples.
+void ResponseSample(Canvas& canvas) {
+    canvas.DrawLine(250, 360, 290, 360, kMagenta, 2);
+}
+void EffectSample(Canvas& canvas) {
+    canvas.DrawLine(50, 360, 90, 360, kMaroon, 2);
+}
+
+// The legend's texts, each in its curve's colour.
+void ResponseName(Canvas& canvas) {
+    canvas.SetFontColour(kMagenta);
+    canvas.TextOut(300, 350, "Train of 4");
+}
+void EffectName(Canvas& canvas) {
+    canvas.SetFontColour(kMaroon);
+    canvas.TextOut(100, 350, "Effect");
+}
+
+// The response scale's texts, in the font colour set.
+void ResponseScaleTexts(Canvas& canvas, bool logScale) {
+    canvas.TextOut(450, 40, "Train of 4");
+    canvas.TextOut(450, 60, "100%");
+    if (logScale) {
+        canvas.TextOut(450, 210, "1%");
+        canvas.TextOut(450, 135, "10%");
+    } else {
+        canvas.TextOut(450, 135, "50%");
+        canvas.TextOut(450, 210, "0%");
+    }
+}
+
+}  // namespace
+
+void DrawResponseScaleAndLegend(Canvas& canvas, bool logScale) {
+    ResponseAxis(canvas, logScale);
+    ResponseSample(canvas);
+    ResponseName(canvas);
+    canvas.SetFontColour(kBlack);
+    ResponseScaleTexts(canvas, logScale);
+}
+
+void DrawEffectLegend(Canvas& canvas) {
+    EffectSample(canvas);
+    EffectName(canvas);
+}
+
 long double ScaledResponse(long double percent, bool logScale) {
     if (!logScale) {
         return percent;
@@ -48,25 +122,7 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
 
     // The train-of-four axis on the right.
     if (trainOfFour) {
-        canvas.DrawLine(440, 220, 440, 60, kBlack, 2);
-        if (settings.logscale) {
-            for (int i = 1; i <= 10; ++i) {
-                const int y = 220 - RoundPixel(Log10(i) * 75);
-                canvas.DrawLine(440, y, 445, y, kBlack, 1);
-            }
-            for (int i = 2; i <= 10; ++i) {
-                const int y = 220 - RoundPixel(Log10(10 * i) * 75);
-                canvas.DrawLine(440, y, 445, y, kBlack, 1);
-            }
-            for (int i = 0; i <= 6; ++i) {  // the 10 % level, dashed
-                canvas.DrawLine(40 + 60 * i, 145, 80 + 60 * i, 145, kMagenta, 1);
-            }
-        } else {
-            for (int i = 0; i <= 10; ++i) {
-                const int y = 70 + 15 * i;
-                canvas.DrawLine(440, y, 445, y, kBlack, 1);
-            }
-        }
+        ResponseAxis(canvas, settings.logscale);
     }
 
     // Legend box and line samples.
@@ -77,12 +133,12 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     canvas.DrawLine(50, 320, 90, 320, kBlue, 2);
     canvas.DrawLine(50, 340, 90, 340, kGreen, 2);
     if (trainOfFour) {
-        canvas.DrawLine(250, 360, 290, 360, kMagenta, 2);
+        ResponseSample(canvas);
     }
     canvas.DrawLine(250, 320, 290, 320, kRed, 2);
     canvas.DrawLine(250, 340, 290, 340, kOlive, 2);
     if (settings.effectOn) {
-        canvas.DrawLine(50, 360, 90, 360, kMaroon, 2);
+        EffectSample(canvas);
     }
 
     // Title, data set and protocol.
@@ -101,12 +157,10 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     canvas.SetFontColour(kGreen);
     canvas.TextOut(100, 330, "Deep");
     if (trainOfFour) {
-        canvas.SetFontColour(kMagenta);
-        canvas.TextOut(300, 350, "Train of 4");
+        ResponseName(canvas);
     }
     if (settings.effectOn) {
-        canvas.SetFontColour(kMaroon);
-        canvas.TextOut(100, 350, "Effect");
+        EffectName(canvas);
     }
     canvas.SetFontColour(kRed);
     canvas.TextOut(300, 310, "ED");
@@ -123,15 +177,7 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     canvas.TextOut(20, 160, " 5");
     canvas.TextOut(20, 210, " 0");
     if (trainOfFour) {
-        canvas.TextOut(450, 40, "Train of 4");
-        canvas.TextOut(450, 60, "100%");
-        if (settings.logscale) {
-            canvas.TextOut(450, 210, "1%");
-            canvas.TextOut(450, 135, "10%");
-        } else {
-            canvas.TextOut(450, 135, "50%");
-            canvas.TextOut(450, 210, "0%");
-        }
+        ResponseScaleTexts(canvas, settings.logscale);
     }
     canvas.TextOut(35, 240, " 0");
     canvas.TextOut(99, 240, "20");

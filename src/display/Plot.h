@@ -30,6 +30,11 @@ struct PlotSettings {
 // Everything of a run's plot but the curves: axes, ticks, legend, titles, the data set and
 // protocol lines and the two reference levels.
 void DrawPlotAxes(plot::Canvas& canvas, uint8_t protocol, const PlotSettings& settings);
+// What DrawPlotAxes draws of the train-of-four response for a set that has it (its scale on
+// the right, in the given scale, and its legend entry) and of the effect site for a model that
+// has it (its legend entry), in the same calls: for a layer over a plot that lacks them.
+void DrawResponseScaleAndLegend(plot::Canvas& canvas, bool logScale);
+void DrawEffectLegend(plot::Canvas& canvas);
 // The four curves of a 120-minute table (rows 0, 3, .., 1200), interleaved segment by segment.
 void DrawPlotCurves(plot::Canvas& canvas, const TResultTable& table, const PlotSettings& settings);
 // The integration test's plot of the first two series (plasma red, deep green); without a

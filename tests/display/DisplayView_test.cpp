@@ -1,6 +1,7 @@
 // The Display window's view without the window: held runs drawn in the plot's colours and
 // their own patterns, over the plot and in the strip, the response of a set with an effect
-// site read from it, the read-out at the cursor's minute, the labels of the held runs, the
+// site read from it, the response's scale and the legend entries that held runs bring to a
+// plot without them, the read-out at the cursor's minute, the labels of the held runs, the
 // preview's life and the names of the plot on view.
 #include "display/DisplayView.h"
 
@@ -164,6 +165,109 @@ TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
     const Calls::Line* hull = CurveIn(hullCurves, kMagenta);
     ASSERT_NE(hull, nullptr);
     EXPECT_NEAR((220 - hull->points[200].fineY) / 1.5, 82.96, 0.01);
+}
+
+// Every call of a drawing as a line of text, a text with the colour it is written in, so that
+// two drawings can be compared by what they draw whatever the order.
+class CallTexts : public Canvas {
+  public:
+    using Canvas::DrawLine;
+    void DrawLine(const Point& from, const Point& to, Colour colour, int width) override {
+        calls.push_back("line " + Place(from) + " " + Place(to) + " " + std::to_string(colour) +
+                        " " + std::to_string(width));
+    }
+    void SetFontColour(Colour colour) override { font_ = colour; }
+    void TextOut(int x, int y, std::string_view text) override {
+        calls.push_back("text " + Place(Point{x, y}) + " " + std::to_string(font_) + " " +
+                        std::string(text));
+    }
+    void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
+                      LinePattern pattern) override {
+        std::string call = "polyline";
+        for (const Point& p : points) {
+            call += " ";
+            call += Place(p);
+        }
+        calls.push_back(call + " " + std::to_string(colour) + " " + std::to_string(width) + " " +
+                        std::to_string(static_cast<int>(pattern)));
+    }
+    // The calls sorted, less those of a text that begins with the given one.
+    std::vector<std::string> SortedWithout(const std::string& text) const {
+        std::vector<std::string> kept;
+        for (const std::string& call : calls) {
+            if (call.find(" " + text) == std::string::npos) {
+                kept.push_back(call);
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+    std::size_t Count(const std::string& text) const {
+        return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](auto& c) {
+            return c.rfind("text ", 0) == 0 && c.size() >= text.size() &&
+                   c.compare(c.size() - text.size(), text.size(), text) == 0;
+        }));
+    }
+    std::vector<std::string> calls;
+
+  private:
+    static std::string Place(const Point& p) {
+        return std::to_string(p.x) + "," + std::to_string(p.y) + "(" + std::to_string(p.fineX) +
+               "," + std::to_string(p.fineY) + ")";
+    }
+    Colour font_ = kBlack;
+};
+
+TEST_F(DisplayViewTest, HeldRunsBringTheResponseScaleAndLegendEntriesThePlotOnViewLacks) {
+    // The three built-in sets held, as Compare parameter sets holds them, over a plot of each
+    // kind: the view draws the same scale, curves and legend entries whatever the run on view
+    // has of its own, the data set line apart. The Custom plot has neither the response's
+    // scale nor an effect site, a Hull plot no effect site, a Marathe plot both; the Custom
+    // plot is drawn on the linear scale whatever the logarithmic flag says.
+    const PlotSettings onView[] = {{kMarathe, false, true},
+                                   {kDefaultHull, false, false},
+                                   {kCustom, false, false},
+                                   {kCustom, true, false}};
+    const auto drawn = [&](const PlotSettings& settings) {
+        Recording axes;
+        DrawPlotAxes(axes, kCustomProtocol, settings);
+        DisplayView shown;
+        shown.SetCurrent(SteadyRun(settings.tag, settings.effectOn, 3, 1, 1, 0.2), settings);
+        shown.Hold(SteadyRun(kDefaultHull, false, 2, 0.5, 0, 0.1));
+        shown.Hold(SteadyRun(kAlternateHull, false, 2, 0.6, 0, 0.1));
+        shown.Hold(SteadyRun(kMarathe, true, 2, 0.5, 0.8, 0.1));
+        CallTexts calls;
+        shown.Draw(calls, axes);
+        return calls;
+    };
+    const std::vector<std::string> marathe = drawn(onView[0]).SortedWithout("Data set : ");
+    for (const PlotSettings& settings : onView) {
+        SCOPED_TRACE(testing::Message() << settings.tag << " " << settings.logscale);
+        const CallTexts calls = drawn(settings);
+        EXPECT_EQ(calls.SortedWithout("Data set : "), marathe);
+        // The response's title on its scale and in the legend, the effect site's legend entry.
+        EXPECT_EQ(calls.Count(" Train of 4"), 2u);
+        EXPECT_EQ(calls.Count(" 50%"), 1u);
+        EXPECT_EQ(calls.Count(" Effect"), 1u);
+    }
+    // The held runs' response curves over the Custom plot, on its linear scale.
+    view.SetCurrent(SteadyRun(kCustom, false, 3, 1, 1, 0.2), {kCustom, true, false});
+    view.Hold(SteadyRun(kDefaultHull, false, 2, 0.5, 0, 0.1));
+    const std::vector<Calls::Line> custom = HeldCurves(Drawn(), 'A');
+    const Calls::Line* response = CurveIn(custom, kMagenta);
+    ASSERT_NE(response, nullptr);
+    EXPECT_NEAR((220 - response->points[200].fineY) / 1.5, 82.96, 0.01);
+
+    // Held runs without a response or an effect site bring nothing: over the Custom plot a
+    // held Custom run leaves the scale and both entries out.
+    view.ClearHeld();
+    view.Hold(SteadyRun(kCustom, false, 2, 0.5, 0, 0.1));
+    const Calls plain = Drawn();
+    EXPECT_FALSE(plain.Has("Train of 4"));
+    EXPECT_FALSE(plain.Has("Effect"));
+    const std::vector<Calls::Line> curves = HeldCurves(plain, 'A');
+    EXPECT_EQ(curves.size(), 2u);  // plasma and deep
+    EXPECT_EQ(CurveIn(curves, kMagenta), nullptr);
 }
 
 TEST_F(DisplayViewTest, EachHeldRunsStripIsDrawnInItsOwnPattern) {

@@ -812,6 +812,69 @@ TEST_F(DisplayWindowTest, CompareRunsTheScheduleOnTheThreeSetsAndChangesNothingE
     EXPECT_TRUE(form.HeldRuns()[2].run.effectOn);
 }
 
+TEST_F(DisplayWindowTest, CompareOverACustomPlotDrawsTheResponseScaleAndLegendEntriesItLacks) {
+    // The Custom set with set 0's values, as a file that cannot be read leaves it: its plot
+    // has no response scale and no effect site; of the sets compared the Hull ones have a
+    // response, Marathe an effect site too.
+    LoadDataSet(kDefaultHull);
+    dataset = kCustom;
+    RunPreset(kSingleDosePreset);
+    ASSERT_EQ(form.Tag(), kCustom);
+    const QImage picture = form.Picture().copy();
+    form.showNormal();
+    form.resize(1000, 800);
+    auto* image = Child<QWidget>("Image1");
+    // A point of the picture in the fitted view, with the strip and the held runs' legend.
+    const auto at = [&](const QImage& rendered, double x, double y) {
+        const double viewHeight = ViewHeight(true, form.HeldRuns().size());
+        const double scale = std::min(image->width() / 600.0, image->height() / viewHeight);
+        const QPointF origin((image->width() - 600 * scale) / 2,
+                             (image->height() - viewHeight * scale) / 2);
+        return rendered.pixel(static_cast<int>(origin.x() + x * scale),
+                              static_cast<int>(origin.y() + y * scale)) |
+               0xff000000u;
+    };
+    const struct {
+        double x, y;
+        plot::Colour colour;
+    } marks[] = {{440, 130, plot::kBlack},    // the response's axis
+                 {270, 360, plot::kMagenta},  // its legend sample
+                 {70, 360, plot::kMaroon}};   // the effect site's
+    // Whether a rectangle of the picture has the colour somewhere in the fitted view.
+    const auto written = [&](const QImage& rendered, double left, double top, double right,
+                             double bottom, plot::Colour colour) {
+        for (double y = top; y <= bottom; y += 0.25) {
+            for (double x = left; x <= right; x += 0.25) {
+                if (at(rendered, x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QCoreApplication::processEvents();
+    const QImage before = Rendered(*image, 1);
+    for (const auto& m : marks) {
+        EXPECT_EQ(at(before, m.x, m.y), kWhite) << m.x << ", " << m.y;
+    }
+    EXPECT_FALSE(written(before, 450, 40, 510, 52, plot::kBlack));
+
+    Child<QAction>("Compare")->trigger();
+    ASSERT_EQ(form.HeldRuns().size(), 3u);
+    QCoreApplication::processEvents();
+    const QImage after = Rendered(*image, 1);
+    for (const auto& m : marks) {
+        EXPECT_EQ(at(after, m.x, m.y), m.colour) << m.x << ", " << m.y;
+    }
+    // The response's scale and legend texts, where the Custom plot has none.
+    EXPECT_TRUE(written(after, 450, 40, 510, 52, plot::kBlack));    // "Train of 4"
+    EXPECT_TRUE(written(after, 450, 135, 475, 147, plot::kBlack));  // "50%"
+    EXPECT_TRUE(written(after, 300, 350, 360, 362, plot::kMagenta));
+    EXPECT_TRUE(written(after, 100, 350, 140, 362, plot::kMaroon));  // "Effect"
+    // The picture is the run on view's alone.
+    EXPECT_EQ(form.Picture(), picture);
+}
+
 TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
     LoadDataSet(kMarathe);
     RunPreset(kSingleDosePreset);
@@ -1101,6 +1164,15 @@ TEST_F(DisplayWindowTest, Screenshots) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
     form.WriteHandout(std::string(folder) + "/handout.pdf");
+    // The three sets compared over a plot of the Custom set (set 0's values, as a file that
+    // cannot be read leaves it), which has neither the response's scale nor an effect site.
+    LoadDataSet(kDefaultHull);
+    dataset = kCustom;
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Compare")->trigger();
+    form.MoveCursor(45);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-compared-over-custom.png"));
 }
 
 }  // namespace
