@@ -166,6 +166,7 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
     setTabOrder(ui_->copyButton, ui_->saveButton);
     setTabOrder(ui_->saveButton, ui_->closeButton);
     CloseOnEscape(this, [this] { CloseClick(); });
+    HelpOnF1(this, "compare");
     KeepOnScreenWhenShown(this);
     SetRuns({});
 }

@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
     // Escape closes the maximised screen as its Close button does.
     CloseOnEscape(this, [this] { BitBtn1Click(); });
+    HelpOnF1(this, "tests");
     FitToFont(this, 13, client);
 }
 
