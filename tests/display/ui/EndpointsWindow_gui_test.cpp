@@ -261,6 +261,16 @@ TEST_F(EndpointsWindowTest, HelpOpensTheTopicOnComparingRunsAndLeavesTheWindowOp
     help->click();
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(window.isVisible());
+
+    // Alt+H from the table; the button shows its press before it clicks.
+    script.ExpectHelp("QUORVANE.HLP", "compare");
+    QTest::keyClick(Child<QTableWidget>("EndpointsTable"), Qt::Key_H, Qt::AltModifier);
+    QElapsedTimer waited;
+    waited.start();
+    while (!script.Done() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(EndpointsWindowTest, CloseAndEscapeCloseTheWindow) {
