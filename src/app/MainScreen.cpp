@@ -21,6 +21,7 @@
 #include "model/ParameterCheck.h"
 #include "model/ui/ConstantsEditor.h"
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/ConstantConcentration.h"
@@ -78,6 +79,7 @@ TScreen1Form::TScreen1Form(QWidget* parent) : QMainWindow(parent) {
     setFont(ScreenFont());
     BuildControls();
     BuildMenu();
+    HelpOnF1(this, "");  // the contents, as the Help button
     FitToFont(this, 13, centralWidget());
 }
 

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Modal.h"
 
@@ -57,6 +58,7 @@ TBtnBottomDlg::TBtnBottomDlg(QWidget* parent)
 
     ConnectGuarded(OKBtn, [this] { OKBtnClick(); });
     ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
+    HelpOnF1(this, "about");
     FitToFont(this, 11);
 }
 

@@ -246,6 +246,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     escape->setShortcutContext(Qt::WindowShortcut);
     addAction(escape);
     ConnectGuarded(escape, [this] { Close2Click(); });
+    HelpOnF1(this, "save");
 
     // Without a window manager to maximise it, the window takes the size of its contents: the
     // picture at actual size beside the buttons.

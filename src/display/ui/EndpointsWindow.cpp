@@ -90,6 +90,7 @@ struct TEndpointsWindow::Controls {
     QLabel* notes = nullptr;
     QPushButton* copyButton = nullptr;
     QPushButton* saveButton = nullptr;
+    QPushButton* helpButton = nullptr;
     QPushButton* closeButton = nullptr;
     std::string text;
     std::string csv;
@@ -137,10 +138,13 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
         NewButton("&Copy", {}, this, "CopyButton", "Copy the whole table to the clipboard as text");
     ui_->saveButton =
         NewButton("Save CSV...", {}, this, "SaveCsvButton", "Write the table to a CSV file");
+    ui_->helpButton = NewButton("&Help", {}, this, "HelpButton", "What the endpoints are");
+    ui_->helpButton->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
     ui_->closeButton = NewButton("Cl&ose", {}, this, "CloseButton", "Close this window");
     ui_->closeButton->setIcon(look->standardIcon(QStyle::SP_DialogCloseButton));
     ConnectGuarded(ui_->copyButton, [this] { CopyClick(); });
     ConnectGuarded(ui_->saveButton, [this] { SaveCsvClick(); });
+    ConnectGuarded(ui_->helpButton, [this] { HelpClick(); });
     ConnectGuarded(ui_->closeButton, [this] { CloseClick(); });
 
     // Ctrl+C wherever the focus is in the window. The table claims the key for itself while
@@ -155,6 +159,7 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ui_->copyButton);
     buttons->addWidget(ui_->saveButton);
+    buttons->addWidget(ui_->helpButton);
     buttons->addStretch(1);
     buttons->addWidget(ui_->closeButton);
     auto* column = new QVBoxLayout(this);
@@ -164,8 +169,10 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
 
     setTabOrder(table, ui_->copyButton);
     setTabOrder(ui_->copyButton, ui_->saveButton);
-    setTabOrder(ui_->saveButton, ui_->closeButton);
+    setTabOrder(ui_->saveButton, ui_->helpButton);
+    setTabOrder(ui_->helpButton, ui_->closeButton);
     CloseOnEscape(this, [this] { CloseClick(); });
+    HelpOnF1(this, "compare");
     KeepOnScreenWhenShown(this);
     SetRuns({});
 }
@@ -254,6 +261,10 @@ void TEndpointsWindow::SaveCsvClick() {
             AskFileToWrite({kCsvFilter, kCsvTitle, kCsvName}, "csv")) {
         SaveFileSafely(*name, ui_->csv);
     }
+}
+
+void TEndpointsWindow::HelpClick() {
+    platform().ShowHelp(kHelpFile, "compare");
 }
 
 void TEndpointsWindow::CloseClick() {

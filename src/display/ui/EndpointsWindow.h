@@ -1,6 +1,6 @@
 // The "Endpoints" window: the endpoints table of the run on view and the held runs, one row
-// per run, with the two lines that explain it, Copy (the whole table as text), Save CSV and
-// Close.
+// per run, with the two lines that explain it, Copy (the whole table as text), Save CSV, Help
+// and Close.
 #pragma once
 
 #include <QWidget>
@@ -28,6 +28,7 @@ class TEndpointsWindow : public QWidget {
     // runs CopyClick too.
     void CopyClick();
     void SaveCsvClick();
+    void HelpClick();
     void CloseClick();
 
   protected:

@@ -9,6 +9,7 @@
 
 #include "display/render/VectorCanvas.h"
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/Printer.h"
@@ -77,6 +78,7 @@ TPrintDlg1::TPrintDlg1(QWidget* parent)
     ConnectGuarded(OKBtn, [this] { okbuttonClick(); });
     ConnectGuarded(CancelBtn, [this] { cancelbuttonClick(); });
     ConnectGuarded(HelpBtn, [this] { HelpBtnClick(); });
+    HelpOnF1(this, "print");
     FitToFont(this, 11);
 }
 

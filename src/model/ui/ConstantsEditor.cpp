@@ -11,6 +11,7 @@
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/Modal.h"
@@ -112,6 +113,7 @@ TInt_con::TInt_con(QWidget* parent)
     }
     setTabOrder(previous, Save);
     setTabOrder(Save, Exit1);
+    HelpOnF1(this, "custom");
     FitToFont(this, 13);
 }
 

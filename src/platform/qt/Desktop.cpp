@@ -15,7 +15,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+
+#include "platform/Platform.h"
+#include "platform/qt/GuardedClick.h"
 
 namespace {
 
@@ -218,6 +222,11 @@ void MakeRoomForTitle(QDialog& dialog) {
 
 void CloseOnEscape(QWidget* window, std::function<void()> close) {
     new EscapeCloser(window, std::move(close));
+}
+
+void HelpOnF1(QWidget* window, const char* topic) {
+    AddWindowShortcut(window, QKeySequence(Qt::Key_F1), "HelpOnF1",
+                      [context = std::string(topic)] { platform().ShowHelp(kHelpFile, context); });
 }
 
 void BringToFront(QWidget* window) {

@@ -1,5 +1,6 @@
 // What a window needs on today's desktops: to open inside the screen's available area, to be
-// wide enough for the window manager to show its whole title, and to close on Escape.
+// wide enough for the window manager to show its whole title, to close on Escape and to show
+// its help on F1.
 #pragma once
 
 #include <QMargins>
@@ -38,6 +39,10 @@ void MakeRoomForTitle(QDialog& dialog);
 
 // Escape that reaches the window (no control of it took the key) runs close.
 void CloseOnEscape(QWidget* window, std::function<void()> close);
+
+// F1 anywhere in the window, whichever control has the focus, shows the help at the topic, as
+// a Help button does (an empty topic is the contents): every window has its topic.
+void HelpOnF1(QWidget* window, const char* topic);
 
 // Shows the window, not minimised, in front with the keyboard focus; nothing for null.
 void BringToFront(QWidget* window);

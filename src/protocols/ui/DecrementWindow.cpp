@@ -185,6 +185,7 @@ TDecrementWindow::TDecrementWindow(QWidget* parent)
     setTabOrder(ui_->saveButton, ui_->helpButton);
     setTabOrder(ui_->helpButton, ui_->closeButton);
     CloseOnEscape(this, [this] { CloseClick(); });
+    HelpOnF1(this, "decrement");
     KeepOnScreenWhenShown(this);
     resize(1000, 640);
 }

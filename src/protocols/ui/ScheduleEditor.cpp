@@ -19,6 +19,7 @@
 #include "model/ParameterCheck.h"
 #include "platform/Platform.h"
 #include "platform/SaveDialog.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
@@ -135,6 +136,7 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
                       [this] { UndoClick(); });
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "RedoAction",
                       [this] { RedoClick(); });
+    HelpOnF1(this, "schedule");
 
     auto* editing = new QHBoxLayout;
     for (QPushButton* b : {ui_->addButton, ui_->removeButton, ui_->undoButton, ui_->redoButton}) {

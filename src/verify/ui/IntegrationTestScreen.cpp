@@ -8,6 +8,7 @@
 
 #include "display/ui/DisplayWindow.h"
 #include "platform/Platform.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "protocols/Handover.h"
@@ -86,6 +87,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectGuarded(GraphButton, [this] { GraphButtonClick(); });
     ConnectGuarded(Full_Results, [this] { Full_ResultsClick(); });
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
+    // Escape closes the maximised screen as its Close button does.
+    CloseOnEscape(this, [this] { BitBtn1Click(); });
+    HelpOnF1(this, "tests");
     FitToFont(this, 13, client);
 }
 

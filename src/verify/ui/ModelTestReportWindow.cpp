@@ -45,6 +45,7 @@ TInt_Test::TInt_Test(QWidget* parent) : QMainWindow(parent) {
     BitBtn1->setToolTip("closes this window");
     ConnectGuarded(BitBtn1, [this] { BitBtn1Click(); });
     CloseOnEscape(this, [this] { BitBtn1Click(); });
+    HelpOnF1(this, "tests");
     // The design's place starts left of the screen and would cut the report's first column.
     KeepOnScreenWhenShown(this);
     FitToFont(this, 13, client);

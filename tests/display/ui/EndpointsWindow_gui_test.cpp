@@ -1,6 +1,6 @@
 // The Endpoints window: the table and the lines under it, Ctrl+C from wherever the focus is,
-// Copy, Save CSV with its dialog, replacing and failure, Close and Escape, and the one window
-// filled again when shown again.
+// Copy, Save CSV with its dialog, replacing and failure, Help, Close and Escape, and the one
+// window filled again when shown again.
 #include "display/ui/EndpointsWindow.h"
 
 #include <QApplication>
@@ -241,6 +241,36 @@ TEST_F(EndpointsWindowTest, AFileThatCannotBeWrittenGoesToTheErrorReport) {
     script.ExpectError("table.csv");
     Child<QPushButton>("SaveCsvButton")->click();
     EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(EndpointsWindowTest, HelpOpensTheTopicOnComparingRunsAndLeavesTheWindowOpen) {
+    ShowActive();
+    auto* help = Child<QPushButton>("HelpButton");
+    ASSERT_NE(help, nullptr);
+    // Beside Copy and Save CSV, as in the decrement window, with Close apart on the right.
+    EXPECT_EQ(help->text(), "&Help");
+    EXPECT_FALSE(help->icon().isNull());
+    EXPECT_NEAR(help->geometry().center().y(),
+                Child<QPushButton>("SaveCsvButton")->geometry().center().y(), 1);
+    EXPECT_GT(help->x(), Child<QPushButton>("SaveCsvButton")->x());
+    EXPECT_LT(help->x(), Child<QPushButton>("CloseButton")->x());
+    EXPECT_EQ(Child<QPushButton>("SaveCsvButton")->nextInFocusChain(), help);
+    EXPECT_EQ(help->nextInFocusChain(), Child<QPushButton>("CloseButton"));
+
+    script.ExpectHelp("QUORVANE.HLP", "compare");
+    help->click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(window.isVisible());
+
+    // Alt+H from the table; the button shows its press before it clicks.
+    script.ExpectHelp("QUORVANE.HLP", "compare");
+    QTest::keyClick(Child<QTableWidget>("EndpointsTable"), Qt::Key_H, Qt::AltModifier);
+    QElapsedTimer waited;
+    waited.start();
+    while (!script.Done() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(EndpointsWindowTest, CloseAndEscapeCloseTheWindow) {

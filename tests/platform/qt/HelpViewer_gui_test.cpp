@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                                            Topic{"schedule", "schedule", "schedule"},  // editor
                                            Topic{"decrement", "decrement", "decrement"},
                                            Topic{"compare", "compare", "compare"},  // endpoints
+                                           Topic{"custom", "custom", "custom"},     // constants
+                                           Topic{"tests", "tests", "tests"},        // test screens
                                            Topic{"contents", "", ""},  // Help, Contents
                                            Topic{"unknown", "no such topic", ""}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });

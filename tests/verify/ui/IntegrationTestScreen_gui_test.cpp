@@ -1,8 +1,10 @@
 #include "verify/ui/IntegrationTestScreen.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -165,6 +167,28 @@ TEST_F(IntegrationTestScreenTest, CloseButtonHidesTheScreenAndLeavesTheSeriesCur
     EXPECT_EQ(series, ResultSeries.get());
     EXPECT_EQ(100, ResultSeries->last_index);
     EXPECT_EQ(1.0, ResultSeries->plasma[0]);
+}
+
+TEST_F(IntegrationTestScreenTest, EscapeClosesTheMaximisedScreenAsItsCloseButtonDoes) {
+    StartIntegrationTest();
+    ASSERT_TRUE(form->isMaximized());
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // From the button that has the focus as the screen opens, and from a read-only box.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, form->GraphButton);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+
+    StartIntegrationTest();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const TResultSeries* series = ResultSeries.get();
+    form->Edit13->setFocus();
+    QTest::keyClick(form->Edit13, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(series, ResultSeries.get());
+    EXPECT_EQ(100, ResultSeries->last_index);
 }
 
 TEST_F(IntegrationTestScreenTest, FullResultsWritesTheReportBehindTheWaitForm) {
