@@ -7,7 +7,7 @@
 #   tools/valgrind.sh [build folder, default build: the dev preset's]
 # VALGRIND_CORE_FILTER and VALGRIND_GUI_FILTER (GoogleTest filters, the second for the tests
 # without widgets too) trim the run; the resident-memory test is always left out (valgrind's
-# own memory would be measured).
+# own memory would be measured), and so is the comparison with the batch run natively.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -27,7 +27,10 @@ export QT_QPA_PLATFORM=offscreen
 # memcheck cannot tell from a fault; the interpreter gives the same matches.
 export QT_ENABLE_REGEXP_JIT=0
 core_filter="${VALGRIND_CORE_FILTER:-*}:-*ResidentMemory*"
-gui_filter="${VALGRIND_GUI_FILTER:-*}"
+# The comparison of the program's batch with the windows' run is left out: the program it starts
+# runs natively while the test runs on valgrind's CPU, whose long double has a double's
+# precision, so the last digits of the two runs may differ.
+gui_filter="${VALGRIND_GUI_FILTER:-*}:-*BatchAgainstWindows*"
 
 memcheck() {
     valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
