@@ -18,7 +18,7 @@ struct Series {
     std::optional<double> DecrementRow::*minutes;
 };
 const Series kSeries[] = {
-    {"plasma -50 %", kBlue, LinePattern::Solid, &DecrementRow::plasmaHalf},
+    {"context-sensitive half-time", kBlue, LinePattern::Solid, &DecrementRow::plasmaHalf},
     {"plasma -80 %", kBlue, LinePattern::Dash, &DecrementRow::plasmaFifth},
     {"effect -50 %", kMaroon, LinePattern::Solid, &DecrementRow::effectHalf},
 };

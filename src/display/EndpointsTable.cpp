@@ -72,6 +72,26 @@ const std::vector<std::string>& EndpointsColumns() {
     return columns;
 }
 
+const std::vector<std::string>& EndpointsCaptions() {
+    static const std::vector<std::string> captions = {
+        "run",
+        "data set",
+        "protocol",
+        "total dose (mg)",
+        "peak plasma (mg/l)",
+        "minute of the peak",
+        "onset (min)",
+        "nadir (% of control)",
+        "minute of the nadir",
+        "response recovers to 25 % (min)",
+        "response recovers to 75 % (min)",
+        "response recovers to 90 % (min)",
+        "recovery index (min)",
+        "minutes at or below 10 % of control",
+    };
+    return captions;
+}
+
 std::vector<std::string> EndpointsFields(const LabelledRun& labelled, ProtocolField protocol) {
     const TRun& run = labelled.run;
     const RunEndpoints e = Endpoints(run);

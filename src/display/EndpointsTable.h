@@ -14,8 +14,11 @@ struct LabelledRun {
     std::string name = {};  // a held run's name, in place of its set and protocol; or empty
 };
 
-// The table's column names, in order.
+// The table's column names, in order, as the header line of Copy and CSV, which scripts read.
 const std::vector<std::string>& EndpointsColumns();
+// The same columns as the endpoints window and the handout caption them: the response is in
+// per cent of its control value, not a train-of-four ratio, and the captions say so.
+const std::vector<std::string>& EndpointsCaptions();
 // One run's fields, as the table shows them: times to 0.1 minute, concentrations to 3
 // decimals, percentages and the total dose to 1 decimal, dot decimals, "-" for a missing
 // value; the data set as the main screen names it and, in the protocol field, the plot's

@@ -261,7 +261,7 @@ std::string ReadOutLine(const TRun& run, int minute) {
     }
     line += " mg/l";
     if (HasTrainOfFour(run.tag)) {
-        line += "; TOF " + ShortNumber(ResponseOf(run, 10 * minute), 1) + " %";
+        line += "; response " + ShortNumber(ResponseOf(run, 10 * minute), 1) + " % of control";
     }
     line += "; rate " + ShortNumber(RateAt(run.dosing, minute), 3) + " mg/kg/h";
     return line;

@@ -56,5 +56,5 @@ void DrawCursor(plot::Canvas& canvas, int minute, bool strip);
 std::string DosingCaption(const TRun& run);
 
 // The values of a run at a whole minute, for the read-out: plasma, deep, effect (when
-// modelled), the train-of-four response (when the set has it) and the rate.
+// modelled), the response in per cent of control (when the set has it) and the rate.
 std::string ReadOutLine(const TRun& run, int minute);

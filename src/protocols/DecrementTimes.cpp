@@ -193,6 +193,12 @@ std::vector<std::string> DecrementColumns(bool effectModelled) {
     return columns;
 }
 
+std::vector<std::string> DecrementCaptions(bool effectModelled) {
+    std::vector<std::string> captions = DecrementColumns(effectModelled);
+    captions[1] = "context-sensitive half-time (min)";
+    return captions;
+}
+
 std::vector<std::string> DecrementFields(const DecrementRow& row, bool effectModelled) {
     std::vector<std::string> fields = {IntegerText(row.durationMinutes, 0),
                                        TimeField(row.plasmaHalf, row.overflows),

@@ -46,8 +46,12 @@ struct DecrementTable {
 DecrementTable ComputeDecrementTimes(double rateMgPerKgPerHour = kDecrementRateMgPerKgPerHour);
 
 // The column names: "D (min)", "plasma -50 % (min)", "plasma -80 % (min)" and, when the effect
-// site is modelled, "effect -50 % (min)".
+// site is modelled, "effect -50 % (min)": the header line of Copy and CSV, which scripts read,
+// and the tool tips of the columns on screen.
 std::vector<std::string> DecrementColumns(bool effectModelled);
+// The same columns as the window captions them: the time for the plasma concentration to halve
+// is the context-sensitive half-time, as teachers call it.
+std::vector<std::string> DecrementCaptions(bool effectModelled);
 // One row's fields: D as a whole number, the times to 0.1 minute with a dot, "-" for a level
 // that is not reached, "overflow" for a time that a run which overflows does not have.
 std::vector<std::string> DecrementFields(const DecrementRow& row, bool effectModelled);

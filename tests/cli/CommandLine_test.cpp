@@ -172,6 +172,11 @@ TEST(CommandLine, HelpSaysWhatTheBolusProtocolsGive) {
               std::string::npos)
         << help;
     EXPECT_NE(help.find("single      a bolus of 0.6 mg/kg alone"), std::string::npos);
+    // --log changes the train-of-four scale only.
+    EXPECT_NE(help.find("--log             draw the train-of-four curve on a logarithmic scale; "
+                        "the\n                    concentrations stay linear"),
+              std::string::npos)
+        << help;
     EXPECT_EQ(help.find(UsageText()), help.find("Usage:"));
     EXPECT_EQ(VersionText("1.2.3"), "tenavex 1.2.3\n");
 }

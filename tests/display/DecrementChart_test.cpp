@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,7 +230,7 @@ TEST(DecrementChart, DrawsEachCurveThroughItsTimesInItsColourBrokenWhereNoTime) 
         }
         // The legend above the frame: each curve's sample in its colour and pattern, flat-ended,
         // and its name in black to its right.
-        const char* const names[] = {"plasma -50 % (min)", "plasma -80 % (min)",
+        const char* const names[] = {"context-sensitive half-time (min)", "plasma -80 % (min)",
                                      "effect -50 % (min)"};
         for (std::size_t s = 0; s < 3; ++s) {
             const ChartCalls::Text* name = calls.FindText(names[s]);
@@ -263,10 +264,10 @@ TEST(DecrementChart, TheLegendTakesARowForEachEntryThatDoesNotFitAndTheFrameStar
         DrawDecrementChart(calls, Table(true), c.width, 450, kFont);
         std::vector<double> rows;
         for (const char* name :
-             {"plasma -50 % (min)", "plasma -80 % (min)", "effect -50 % (min)"}) {
+             {"context-sensitive half-time (min)", "plasma -80 % (min)", "effect -50 % (min)"}) {
             const ChartCalls::Text* text = calls.FindText(name);
             ASSERT_NE(text, nullptr);
-            EXPECT_LE(text->box.x + 7.0 * 18, c.width) << name;
+            EXPECT_LE(text->box.x + 7.0 * static_cast<double>(std::strlen(name)), c.width) << name;
             if (rows.empty() || text->box.y != rows.back()) {
                 rows.push_back(text->box.y);
             }

@@ -153,8 +153,9 @@ TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
     // The response's scale: 100 % at 150 pixels above y = 220.
     EXPECT_NEAR((220 - response->points[200].fineY) / 1.5, 20.36, 0.01);
     view.PlaceCursor(60);
-    EXPECT_NE(view.ReadOut().find("\nA: plasma 2, deep 0.5, effect 1 mg/l; TOF 20.4 %;"),
-              std::string::npos)
+    EXPECT_NE(
+        view.ReadOut().find("\nA: plasma 2, deep 0.5, effect 1 mg/l; response 20.4 % of control;"),
+        std::string::npos)
         << view.ReadOut();
 
     // A set without an effect site reads it from the deep compartment: the Hull curve's
@@ -318,8 +319,8 @@ TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
     EXPECT_TRUE(view.PlaceCursor(0));
     EXPECT_EQ(view.ReadOut(),
               "Minute 0\n"
-              "Current: plasma 15, deep 0 mg/l; TOF 100 %; rate 0 mg/kg/h\n"
-              "A: plasma 0, deep 0 mg/l; TOF 100 %; rate 0 mg/kg/h");
+              "Current: plasma 15, deep 0 mg/l; response 100 % of control; rate 0 mg/kg/h\n"
+              "A: plasma 0, deep 0 mg/l; response 100 % of control; rate 0 mg/kg/h");
 
     // The held run's plasma is its minute: the read-out follows the cursor, which stays
     // within the plot's 120 minutes and goes away at a negative minute.

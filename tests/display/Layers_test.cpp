@@ -154,7 +154,9 @@ TEST_F(LayersTest, ReadOutGivesTheValuesOfTheMinute) {
     const std::string line = ReadOutLine(run, 45);
     EXPECT_NE(line.find("plasma 2,"), std::string::npos) << line;
     EXPECT_NE(line.find("effect "), std::string::npos) << line;
-    EXPECT_NE(line.find("TOF "), std::string::npos) << line;
+    EXPECT_NE(line.find("; response "), std::string::npos) << line;
+    EXPECT_NE(line.find(" % of control; rate "), std::string::npos) << line;
+    EXPECT_EQ(line.find("TOF"), std::string::npos) << line;
     EXPECT_NE(line.find("rate " + ShortNumber((*RateSeries)[45] / 70, 3) + " mg/kg/h"),
               std::string::npos)
         << line;

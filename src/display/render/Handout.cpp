@@ -335,7 +335,7 @@ QByteArray HandoutPdf(const HandoutContent& content) {
         if (!content.runs.empty()) {
             // The endpoints, a column per run so that the table fits the page; a cell too long
             // for its column goes on in the lines below.
-            const std::vector<std::string>& names = EndpointsColumns();
+            const std::vector<std::string>& names = EndpointsCaptions();
             std::vector<std::vector<std::string>> fields;
             for (const LabelledRun& r : content.runs) {
                 fields.push_back(EndpointsFields(r, ProtocolField::RunName));

@@ -112,15 +112,15 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
     table->setAlternatingRowColors(true);
     table->setWordWrap(false);
     table->verticalHeader()->hide();
-    table->setColumnCount(static_cast<int>(EndpointsColumns().size()));
+    table->setColumnCount(static_cast<int>(EndpointsCaptions().size()));
     QStringList headers;
-    for (const std::string& name : EndpointsColumns()) {
+    for (const std::string& name : EndpointsCaptions()) {
         headers << HeaderText(name);
     }
     table->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < table->columnCount(); ++c) {
         QTableWidgetItem* header = table->horizontalHeaderItem(c);
-        header->setToolTip(QString::fromStdString(EndpointsColumns()[c]));
+        header->setToolTip(QString::fromStdString(EndpointsCaptions()[c]));
         header->setTextAlignment(Qt::AlignCenter);
     }
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

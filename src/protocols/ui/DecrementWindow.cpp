@@ -208,19 +208,23 @@ void TDecrementWindow::SetTable(const DecrementTable& table) {
     }
 
     QTableWidget* grid = ui_->grid;
-    const std::vector<std::string> columns = DecrementColumns(table.effectModelled);
+    const std::vector<std::string> columns = DecrementCaptions(table.effectModelled);
+    const std::vector<std::string> tips = DecrementColumns(table.effectModelled);
     grid->clear();
     grid->setColumnCount(static_cast<int>(columns.size()));
     grid->setRowCount(static_cast<int>(table.rows.size()));
     // The unit on a line of its own under each name, so that the chart keeps most of the
-    // width; the whole name is the header's tool tip.
+    // width (a name of two words on two lines); the header's tool tip is the name that Copy
+    // and CSV write.
     QStringList headers;
     for (const std::string& name : columns) {
-        headers << QString::fromStdString(name).replace(" (min)", "\n(min)");
+        headers << QString::fromStdString(name)
+                       .replace(" (min)", "\n(min)")
+                       .replace("context-sensitive ", "context-sensitive\n");
     }
     grid->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < grid->columnCount(); ++c) {
-        grid->horizontalHeaderItem(c)->setToolTip(QString::fromStdString(columns[c]));
+        grid->horizontalHeaderItem(c)->setToolTip(QString::fromStdString(tips[c]));
     }
     for (int r = 0; r < grid->rowCount(); ++r) {
         const std::vector<std::string> fields =

@@ -272,7 +272,7 @@ class HandoutLayout : public ProgramStateTest, public ::testing::WithParamInterf
     Made Written() {
         const fs::path pdf = TempDir() / "handout.pdf";
         form.WriteHandout(pdf.string());
-        Made made{pdf, EndpointsColumns()};
+        Made made{pdf, EndpointsCaptions()};
         const TRun* run = form.CurrentRun();
         EXPECT_NE(run, nullptr);
         if (run != nullptr) {
@@ -415,7 +415,7 @@ TEST_F(HandoutsOfAll, KeepTheWarningWholeAndNoTextOverAnother) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
             const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
             SCOPED_TRACE(label);
-            ExpectSoundHandout(folder / (label + ".pdf"), EndpointsColumns());
+            ExpectSoundHandout(folder / (label + ".pdf"), EndpointsCaptions());
         }
     }
 }

@@ -906,7 +906,7 @@ TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
     const QString readOut = form.ReadOut();
     EXPECT_TRUE(readOut.startsWith("Minute 110\nCurrent: plasma ")) << readOut.toStdString();
     EXPECT_TRUE(readOut.contains("\nA: plasma ")) << readOut.toStdString();
-    EXPECT_TRUE(readOut.contains("TOF ")) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains("% of control; rate ")) << readOut.toStdString();
     auto* label = Child<QLabel>("ReadOut");
     EXPECT_EQ(label->text(), readOut);
     EXPECT_FALSE(label->accessibleName().isEmpty());

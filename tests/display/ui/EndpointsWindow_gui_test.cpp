@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -88,12 +89,12 @@ TEST_F(EndpointsWindowTest, ShowsARowPerRunAndTheLinesUnderIt) {
     auto* table = Child<QTableWidget>("EndpointsTable");
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), 3);
-    ASSERT_EQ(table->columnCount(), static_cast<int>(EndpointsColumns().size()));
+    ASSERT_EQ(table->columnCount(), static_cast<int>(EndpointsCaptions().size()));
     for (int c = 0; c < table->columnCount(); ++c) {
         // The header may break a long name over two lines; it says the name in full.
         EXPECT_EQ(table->horizontalHeaderItem(c)->text().replace('\n', ' ').toStdString(),
-                  EndpointsColumns()[c]);
-        EXPECT_EQ(table->horizontalHeaderItem(c)->toolTip().toStdString(), EndpointsColumns()[c]);
+                  EndpointsCaptions()[c]);
+        EXPECT_EQ(table->horizontalHeaderItem(c)->toolTip().toStdString(), EndpointsCaptions()[c]);
     }
     const std::vector<LabelledRun> labelled = Labelled();
     for (int r = 0; r < 3; ++r) {
@@ -202,6 +203,44 @@ TEST_F(EndpointsWindowTest, CtrlCCopiesTheWholeTableWhereverTheFocusIs) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text) << target->objectName().toStdString();
     }
     EXPECT_TRUE(window.isVisible());
+}
+
+// The header line that scripts read from Copy, CSV, --endpoints and endpoints.tsv.
+constexpr const char* kHeaderLine =
+    "run\tdata set\tprotocol\ttotal dose (mg)\tpeak plasma (mg/l)\tminute of the peak\t"
+    "onset (min)\tnadir (%)\tminute of the nadir\trecovery to 25 % (min)\t"
+    "recovery to 75 % (min)\trecovery to 90 % (min)\trecovery index (min)\t"
+    "minutes at or below 10 %";
+
+TEST_F(EndpointsWindowTest, TheScreenSaysResponseWhileCopyAndCsvKeepTheirHeaderLine) {
+    // On screen the response is in per cent of control, never a train-of-four ratio.
+    auto* table = Child<QTableWidget>("EndpointsTable");
+    const auto caption = [&](int c) {
+        return table->horizontalHeaderItem(c)->text().replace('\n', ' ').toStdString();
+    };
+    EXPECT_EQ(caption(7), "nadir (% of control)");
+    EXPECT_EQ(caption(9), "response recovers to 25 % (min)");
+    EXPECT_EQ(caption(10), "response recovers to 75 % (min)");
+    EXPECT_EQ(caption(11), "response recovers to 90 % (min)");
+    for (int c = 0; c < table->columnCount(); ++c) {
+        EXPECT_EQ(caption(c).find("recovery to"), std::string::npos) << caption(c);
+    }
+
+    QGuiApplication::clipboard()->setText("old");
+    Child<QPushButton>("CopyButton")->click();
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.substr(0, copied.find('\n') + 1), std::string(kHeaderLine) + "\n");
+
+    const std::filesystem::path name = TempDir() / "header.csv";
+    script.ExpectSaveDialog({kFilter, kTitle, "endpoints.csv"}, {true, name.string()});
+    Child<QPushButton>("SaveCsvButton")->click();
+    std::string csvLine = kHeaderLine;
+    std::replace(csvLine.begin(), csvLine.end(), '\t', ',');
+    const std::string written = ReadFile(name.string());
+    EXPECT_EQ(written.substr(0, written.find('\n') + 1), csvLine + "\r\n");
+
+    // The batch's --endpoints and endpoints.tsv write the Copy text.
+    EXPECT_EQ(EndpointsText({}), std::string(kHeaderLine) + "\n");
 }
 
 TEST_F(EndpointsWindowTest, CopyPutsTheTableOnTheClipboardAsText) {

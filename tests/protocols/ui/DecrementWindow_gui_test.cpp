@@ -83,13 +83,15 @@ TEST_F(DecrementWindowTest, ShowsARowPerDurationWithTheColumnsOfTheSet) {
         const bool effect = set == kMarathe;
         auto* table = Child<QTableWidget>("DecrementTable");
         ASSERT_EQ(table->rowCount(), 48);
-        const std::vector<std::string> columns = DecrementColumns(effect);
+        const std::vector<std::string> columns = DecrementCaptions(effect);
         ASSERT_EQ(table->columnCount(), static_cast<int>(columns.size()));
         for (int c = 0; c < table->columnCount(); ++c) {
-            // The header may put the unit on a line of its own; its tool tip is the name.
+            // The header may put the unit on a line of its own; its tool tip is the name that
+            // Copy and CSV write.
             EXPECT_EQ(table->horizontalHeaderItem(c)->text().replace('\n', ' ').toStdString(),
                       columns[c]);
-            EXPECT_EQ(table->horizontalHeaderItem(c)->toolTip().toStdString(), columns[c]);
+            EXPECT_EQ(table->horizontalHeaderItem(c)->toolTip().toStdString(),
+                      DecrementColumns(effect)[c]);
         }
         for (int r = 0; r < 48; ++r) {
             const std::vector<std::string> fields =
@@ -104,6 +106,27 @@ TEST_F(DecrementWindowTest, ShowsARowPerDurationWithTheColumnsOfTheSet) {
         EXPECT_TRUE(Child<QLabel>("DecrementCaption")->text().startsWith(DataSetName(set)));
         EXPECT_EQ(window.Text(), DecrementText(window.Table()));
     }
+}
+
+TEST_F(DecrementWindowTest, TheScreenNamesTheHalfTimeWhileCopyAndCsvKeepTheirHeaderLine) {
+    Fill(kMarathe);
+    auto* table = Child<QTableWidget>("DecrementTable");
+    QTableWidgetItem* half = table->horizontalHeaderItem(1);
+    EXPECT_EQ(half->text().replace('\n', ' ').toStdString(), "context-sensitive half-time (min)");
+    EXPECT_EQ(half->toolTip().toStdString(), "plasma -50 % (min)");
+
+    QGuiApplication::clipboard()->setText("old");
+    Child<QPushButton>("CopyButton")->click();
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.substr(0, copied.find('\n') + 1),
+              "D (min)\tplasma -50 % (min)\tplasma -80 % (min)\teffect -50 % (min)\n");
+    const std::string folder = TempDir().string();
+    script.ExpectSaveDialog({kFilter, "Save CSV", "decrement-marathe.csv"},
+                            {true, folder + "/header.csv"});
+    Child<QPushButton>("SaveCsvButton")->click();
+    const std::string written = ReadFile(folder + "/header.csv");
+    EXPECT_EQ(written.substr(0, written.find('\n') + 1),
+              "D (min),plasma -50 % (min),plasma -80 % (min),effect -50 % (min)\r\n");
 }
 
 TEST_F(DecrementWindowTest, CtrlCCopiesTheWholeTableFromACellOrAButton) {
