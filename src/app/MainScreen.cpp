@@ -253,24 +253,17 @@ void TScreen1Form::BuildMenu() {
     constants->addSeparator();
     AddItem(constants, "E&xit", "Exit1Click", &TScreen1Form::Exit1Click);
 
-    QMenu* intermittent = bar->addMenu("&Intermittent");
-    AddItem(intermittent, "&Single dose", "singleClick", &TScreen1Form::singleClick);
-    AddItem(intermittent, "T&wo doses", "twoClick", &TScreen1Form::twoClick);
-    AddItem(intermittent, "Mu&ltiple doses", "multiClick", &TScreen1Form::multiClick);
-
-    QMenu* bolus = bar->addMenu("&Bolus/infusion");
-    AddItem(bolus, "0.&2mg / 0.6mg/kg.hr", "Inf_1Click", &TScreen1Form::Inf_1Click);
-    AddItem(bolus, "0.&3mg / 0.6mg/kg.hr", "inf_2Click", &TScreen1Form::inf_2Click);
-    AddItem(bolus, "0.&4mg / 0.6mg/kg.hr", "inf_3Click", &TScreen1Form::inf_3Click);
-    AddItem(bolus, "0.&5mg / 0.6mg/kg.hr", "inf_4Click", &TScreen1Form::inf_4Click);
-    AddItem(bolus, "0.&6mg / 0.6mg/kg.hr", "inf_5Click", &TScreen1Form::inf_5Click);
-    bolus->addSeparator();
-    AddItem(bolus, "C&ustom Dosing", "inf_buttonClick", &TScreen1Form::inf_buttonClick);
-    AddItem(bolus, "Schedule &editor...", "scheduleClick", &TScreen1Form::scheduleClick);
-    bolus->addSeparator();
-    AddItem(bolus, "&Constant concentration", "constclick", &TScreen1Form::constclick);
-    bolus->addSeparator();
-    AddItem(bolus, "&Decrement times...", "decrementClick", &TScreen1Form::decrementClick);
+    const auto addItems = [this](QMenu* menu, std::span<const TRunMenuItem> items) {
+        for (const TRunMenuItem& item : items) {
+            if (item.caption == nullptr) {
+                menu->addSeparator();
+            } else {
+                AddItem(menu, item.caption, item.handler, item.action);
+            }
+        }
+    };
+    addItems(bar->addMenu("&Intermittent"), IntermittentMenuItems());
+    addItems(bar->addMenu("&Bolus/infusion"), BolusMenuItems());
 
     QMenu* help = bar->addMenu("H&elp");
     AddItem(help, "&Contents", "HelpClick", &TScreen1Form::HelpClick);
@@ -283,6 +276,33 @@ void TScreen1Form::BuildMenu() {
     warning->setObjectName("WARNING1Click");
     ConnectGuarded(warning, [this] { WARNING1Click(); });
     menuItems_["WARNING1Click"] = warning;
+}
+
+std::span<const TRunMenuItem> IntermittentMenuItems() {
+    static const TRunMenuItem items[] = {
+        {"&Single dose", "singleClick", &TScreen1Form::singleClick},
+        {"T&wo doses", "twoClick", &TScreen1Form::twoClick},
+        {"Mu&ltiple doses", "multiClick", &TScreen1Form::multiClick},
+    };
+    return items;
+}
+
+std::span<const TRunMenuItem> BolusMenuItems() {
+    static const TRunMenuItem items[] = {
+        {"0.&2mg / 0.6mg/kg.hr", "Inf_1Click", &TScreen1Form::Inf_1Click},
+        {"0.&3mg / 0.6mg/kg.hr", "inf_2Click", &TScreen1Form::inf_2Click},
+        {"0.&4mg / 0.6mg/kg.hr", "inf_3Click", &TScreen1Form::inf_3Click},
+        {"0.&5mg / 0.6mg/kg.hr", "inf_4Click", &TScreen1Form::inf_4Click},
+        {"0.&6mg / 0.6mg/kg.hr", "inf_5Click", &TScreen1Form::inf_5Click},
+        {nullptr, nullptr, nullptr},
+        {"C&ustom Dosing", "inf_buttonClick", &TScreen1Form::inf_buttonClick},
+        {"Schedule &editor...", "scheduleClick", &TScreen1Form::scheduleClick},
+        {nullptr, nullptr, nullptr},
+        {"&Constant concentration", "constclick", &TScreen1Form::constclick},
+        {nullptr, nullptr, nullptr},
+        {"&Decrement times...", "decrementClick", &TScreen1Form::decrementClick},
+    };
+    return items;
 }
 
 QAction* TScreen1Form::MenuItem(const char* handler) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,5 +146,16 @@ class TScreen1Form : public QMainWindow {
     QObject* pressedWhileChecked_ = nullptr;
     QObject* doubleClicked_ = nullptr;
 };
+
+// An item of the main screen's Intermittent or Bolus/infusion menu: its caption, the name of
+// the handler it runs and the handler; an item without a caption is a separator. The Display
+// window's Run menu repeats the two menus from these.
+struct TRunMenuItem {
+    const char* caption;
+    const char* handler;
+    void (TScreen1Form::*action)();
+};
+std::span<const TRunMenuItem> IntermittentMenuItems();
+std::span<const TRunMenuItem> BolusMenuItems();
 
 extern TScreen1Form*& Screen1Form;  // the one instance, created first at start-up

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -382,6 +383,71 @@ TEST_F(Screen1Test, EnterOnADosingButtonRunsItOnce) {
     probe.protocols.clear();
     Press(screen->twobutton, Qt::Key_Enter);  // the keypad's Enter as well
     EXPECT_EQ(probe.protocols, std::vector<uint8_t>{2});
+}
+
+TEST_F(Screen1Test, TheDisplayWindowsRunMenuRepeatsTheDosingMenus) {
+    // The main screen's Intermittent items, a separator, then its Bolus/infusion items: the
+    // same captions, letters, order and handlers.
+    const QList<QAction*> top = screen->menuBar()->actions();
+    std::vector<std::string> expected;
+    for (const char* menu : {"&Intermittent", "&Bolus/infusion"}) {
+        const auto found = std::find_if(
+            top.begin(), top.end(), [&](const QAction* entry) { return entry->text() == menu; });
+        ASSERT_NE(found, top.end()) << menu;
+        if (!expected.empty()) {
+            expected.push_back("-");
+        }
+        for (QAction* item : (*found)->menu()->actions()) {
+            expected.push_back(item->isSeparator()
+                                   ? "-"
+                                   : (item->text() + " " + item->objectName()).toStdString());
+        }
+    }
+    ASSERT_NE(Form2, nullptr);
+    QAction* run = Form2->findChild<QAction*>("Run1");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->text(), "&Run");
+    ASSERT_NE(run->menu(), nullptr);
+    std::vector<std::string> items;
+    for (QAction* item : run->menu()->actions()) {
+        items.push_back(
+            item->isSeparator() ? "-" : (item->text() + " " + item->objectName()).toStdString());
+    }
+    EXPECT_EQ(items, expected);
+
+    // Alt+R is the Run menu's alone in the Display window.
+    const QKeySequence altR = QKeySequence::mnemonic("&Run");
+    EXPECT_EQ(altR, QKeySequence(Qt::ALT | Qt::Key_R));
+    for (QAction* entry : Form2->menuBar()->actions()) {
+        if (entry != run) {
+            EXPECT_NE(QKeySequence::mnemonic(entry->text()), altR) << entry->text().toStdString();
+        }
+    }
+    for (auto* button : Form2->findChildren<QAbstractButton*>()) {
+        EXPECT_NE(button->shortcut(), altR) << button->objectName().toStdString();
+    }
+}
+
+TEST_F(Screen1Test, TheDisplayWindowsRunMenuRunsOnTheSetTheMainScreenChose) {
+    const std::pair<const char*, uint8_t> runs[] = {
+        {"singleClick", 1}, {"twoClick", 2},   {"multiClick", 3}, {"Inf_1Click", 4},
+        {"inf_2Click", 5},  {"inf_3Click", 6}, {"inf_4Click", 7}, {"inf_5Click", 8}};
+    screen->MaratheButton->click();
+    ASSERT_EQ(dataset, kMarathe);
+    ASSERT_NE(Form2, nullptr);
+    for (const auto& [handler, protocol] : runs) {
+        SCOPED_TRACE(handler);
+        QAction* item = Form2->findChild<QAction*>(handler);
+        ASSERT_NE(item, nullptr);
+        probe.protocols.clear();
+        item->trigger();
+        EXPECT_EQ(probe.protocols, std::vector<uint8_t>{protocol});
+        ASSERT_NE(Form2->CurrentRun(), nullptr);
+        EXPECT_EQ(Form2->CurrentRun()->protocol, protocol);
+        EXPECT_EQ(Form2->CurrentRun()->tag, kMarathe);
+    }
+    EXPECT_EQ(dataset, kMarathe);
+    EXPECT_TRUE(screen->MaratheButton->isChecked());
 }
 
 TEST_F(Screen1Test, OtherKeysOnADosingButtonDoNothing) {

@@ -253,11 +253,14 @@ QByteArray HandoutPdf(const HandoutContent& content) {
         const double pageHeight = writer.height();
         const double width = pageWidth - 2 * kMargin;
 
-        QFont title("DejaVu Sans");
+        // Without ligatures, so that the PDF's text reads and searches letter by letter
+        // ("effect", not "e", U+FB00, "ect").
+        QFont body("DejaVu Sans");
+        body.setStyleStrategy(QFont::PreferNoShaping);
+        body.setPointSizeF(8);
+        QFont title = body;
         title.setPointSizeF(14);
         title.setBold(true);
-        QFont body("DejaVu Sans");
-        body.setPointSizeF(8);
         QFont bold = body;
         bold.setBold(true);
         // The space between two lines of a paragraph, kept between lines set one by one.

@@ -56,7 +56,8 @@ bool CutToReach(double& x1, double& y1, double& x2, double& y2) {
 // The plot's font for drawing at any scale: the same face, smooth and unhinted.
 QFont VectorFont() {
     QFont font = plot::PlotFont();
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // No ligatures: a PDF's text then reads and searches letter by letter.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

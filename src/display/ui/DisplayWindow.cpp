@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "app/MainScreen.h"
@@ -58,6 +59,7 @@ constexpr const char* kSaveHint = "Save image and data";
 constexpr const char* kCopyHint = "Copy image to clipboard";
 constexpr const char* kHelpHint = "Show help on saving files";
 constexpr const char* kWarnHint = "Show warning data";
+constexpr const char* kRunHint = "Run a protocol on the set chosen on the main screen";
 constexpr const char* kCloseHint = "Exit this window";
 constexpr const char* kPdfHint = "Write the plot to a PDF file";
 
@@ -233,6 +235,31 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
                             "Draw the lines in colours that colour-blind viewers tell apart",
                             &TForm2::SafeColoursClick);
     ui_->safeColours->setCheckable(true);
+    // The main screen's Intermittent and Bolus/infusion menus in one, each item running the
+    // main screen's own handler on the set chosen there.
+    QMenu* Run1 = MainMenu1->addMenu("&Run");
+    Run1->setObjectName("Run1menu");
+    Run1->menuAction()->setObjectName("Run1");
+    Run1->menuAction()->setToolTip(kRunHint);
+    Run1->menuAction()->setStatusTip(kRunHint);
+    const auto runItems = [Run1](std::span<const TRunMenuItem> items) {
+        for (const TRunMenuItem& run : items) {
+            if (run.caption == nullptr) {
+                Run1->addSeparator();
+                continue;
+            }
+            QAction* action = Run1->addAction(run.caption);
+            action->setObjectName(run.handler);
+            ConnectGuarded(action, [handler = run.action] {
+                if (Screen1Form != nullptr) {
+                    (Screen1Form->*handler)();
+                }
+            });
+        }
+    };
+    runItems(IntermittentMenuItems());
+    Run1->addSeparator();
+    runItems(BolusMenuItems());
     item(MainMenu1, "Copy1", "&Copy", kCopyHint, &TForm2::Copy1Click);
     item(MainMenu1, "Help1", "&Help", kHelpHint, &TForm2::Help1Click);
     item(MainMenu1, "Warn", "&WARNING !!", kWarnHint, &TForm2::WarnClick);

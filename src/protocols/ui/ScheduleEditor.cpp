@@ -305,7 +305,22 @@ void TScheduleEditor::ShowPreview() {
 }
 
 void TScheduleEditor::AddRowClick() {
-    ShowOutcome(editing_.AddRow(Current()));
+    const ScheduleEditing::Outcome outcome = editing_.AddRow(Current());
+    ShowOutcome(outcome);
+    if (outcome.refresh != ScheduleRefresh::Table &&
+        outcome.refresh != ScheduleRefresh::TableAndPreview) {
+        return;  // no row was added
+    }
+    // The keyboard goes on in the new row's minute, being edited: typing replaces it and Enter
+    // commits it rather than pressing Add row again.
+    QTableWidget* table = ui_->table;
+    QTableWidgetItem* minute = table->item(outcome.current.row, 0);
+    if (minute == nullptr) {
+        return;
+    }
+    table->setFocus();
+    table->setCurrentItem(minute);
+    table->editItem(minute);
 }
 
 void TScheduleEditor::RemoveRowClick() {

@@ -172,6 +172,11 @@ void ExpectSoundHandout(const fs::path& pdf, const std::vector<std::string>& hol
     for (const std::string& sentence : WarningSentences()) {
         EXPECT_NE(text.find(sentence), std::string::npos) << sentence << "\n" << text;
     }
+    // Searchable as written: no ligature stands for its letters.
+    const QString written = QString::fromStdString(PdfText(pdf)).simplified();
+    static const QRegularExpression ligature(R"([\x{FB00}-\x{FB06}])");
+    EXPECT_FALSE(written.contains(ligature)) << written.toStdString();
+    EXPECT_TRUE(written.contains("effect")) << written.toStdString();
     // Each of those on one line.
     const std::string lines = Lines(pages);
     for (const std::string& whole : holds) {

@@ -333,6 +333,7 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     const QList<QAction*> bar = form.menuBar()->actions();
     expectItems(bar, {{"File1", "&File", "print the image"},
                       {"View1", "&View", "Size of the plot"},
+                      {"Run1", "&Run", "Run a protocol on the set chosen on the main screen"},
                       {"Copy1", "&Copy", "Copy image to clipboard"},
                       {"Help1", "&Help", "Show help on saving files"},
                       {"Warn", "&WARNING !!", "Show warning data"}});

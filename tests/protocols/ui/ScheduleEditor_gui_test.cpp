@@ -376,6 +376,34 @@ TEST_F(ScheduleEditorTest, EnterRunsOutsideACellAndCommitsInsideOne) {
               PreviewCustom(ToProtocolSchedule({{0, 0.2, 0.6}}))->rows[0][0]);
 }
 
+TEST_F(ScheduleEditorTest, AddRowPutsTheKeyboardInTheNewRowsMinute) {
+    editor->ShowBesideDisplay();
+    QTest::qWait(50);  // the Display window, shown for the preview, takes its activation first
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    QPushButton* add = Button("AddRowButton");
+    add->setFocus();
+    const std::size_t handed = probe.protocols.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // Add row from the keyboard
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->Rows().size(), 2U);
+    EXPECT_EQ(editor->Rows()[1].minute, 1);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 0);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr) << "the minute cell is being edited";
+    EXPECT_EQ(line->parentWidget()->parentWidget(), table);
+
+    // What is typed goes to the focus, and Enter commits the cell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "30");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->Rows().size(), 2U) << "Enter adds no row";
+    EXPECT_EQ(editor->Rows()[1].minute, 30);
+    EXPECT_EQ(probe.protocols.size(), handed) << "nor runs";
+}
+
 TEST_F(ScheduleEditorTest, OnlyRunTakesAltR) {
     QString keys;
     for (QPushButton* button : editor->findChildren<QPushButton*>()) {
