@@ -228,3 +228,10 @@ std::string PlotDescription(const TPlotOnView& plot) {
     }
     return description;
 }
+
+std::string DisplayView::ToolTipAt(double x, double y) const {
+    if (!StripShown() || !OverStripCaption(Shown(), x, y)) {
+        return "";
+    }
+    return StripCaption(Shown());
+}

@@ -81,6 +81,9 @@ class DisplayView {
     // The read-out of the minute at the cursor for the run shown and each held run, one per
     // line; a hint before the cursor is placed, nothing over the test plot.
     std::string ReadOut() const;
+    // The tool tip at a point of the fitted view: the strip's whole caption over its caption
+    // when the strip is shown, else nothing.
+    std::string ToolTipAt(double x, double y) const;
 
   private:
     std::optional<TRun> current_;

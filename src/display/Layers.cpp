@@ -1,8 +1,11 @@
 #include "display/Layers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "model/DataSets.h"
 #include "model/TrainOfFour.h"
@@ -16,6 +19,15 @@ constexpr Colour kGrey = Rgb(96, 96, 96);
 
 // The row of a run's table drawn at column 41 + j, as the plot on view draws its own curves.
 constexpr int kRowsPerColumn = 3;
+
+// The plot's font: 7 pixels a character, a line of 14.
+constexpr double kCharWidth = 7;
+constexpr double kTextHeight = 14;
+constexpr std::size_t kCaptionWidest = (kWidth - 40) / 7;  // characters to the picture's edge
+
+double TextWidth(const std::string& text) {
+    return kCharWidth * static_cast<double>(text.size());
+}
 
 double ResponseOf(const TRun& run, int row) {
     const std::array<double, 3>& r = run.rows[row];
@@ -156,6 +168,37 @@ std::string DosingCaption(const TRun& run) {
     return line != nullptr ? line : "";
 }
 
+std::string StripCaption(const TRun* current) {
+    std::string caption = "Doses (mg/kg), rate (mg/kg/h)";
+    if (current != nullptr) {
+        caption += ": " + DosingCaption(*current);
+    }
+    return caption;
+}
+
+std::string ElidedCaption(const std::string& caption) {
+    if (caption.size() <= kCaptionWidest) {
+        return caption;
+    }
+    // Whole words only, without the separator they ended on.
+    std::size_t end = caption.rfind(' ', kCaptionWidest - 3);
+    if (end == std::string::npos || end == 0) {
+        end = kCaptionWidest - 3;
+    }
+    while (end > 0 && (caption[end - 1] == ',' || caption[end - 1] == ';' ||
+                       caption[end - 1] == ':' || caption[end - 1] == ' ')) {
+        --end;
+    }
+    return caption.substr(0, end) + "...";
+}
+
+bool OverStripCaption(const TRun* current, double x, double y) {
+    const double top = StripTop() + 4;
+    const double width =
+        kCharWidth * static_cast<double>(ElidedCaption(StripCaption(current)).size());
+    return x >= 40 && x < 40 + width && y >= top && y < top + kTextHeight;
+}
+
 void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<HeldRun>& held,
                      double top) {
     const int t = static_cast<int>(top);
@@ -179,15 +222,7 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
     const auto rateY = [&](double rate) { return base - rate / highest * scaleHeight; };
 
     canvas.SetFontColour(kBlack);
-    std::string caption = "Doses (mg/kg), rate (mg/kg/h)";
-    if (current != nullptr) {
-        caption += ": " + DosingCaption(*current);
-    }
-    constexpr std::size_t kWidest = (kWidth - 40) / 7;  // characters to the picture's edge
-    if (caption.size() > kWidest) {
-        caption = caption.substr(0, kWidest - 3) + "...";
-    }
-    canvas.TextOut(40, t + 4, caption);
+    canvas.TextOut(40, t + 4, ElidedCaption(StripCaption(current)));
     // The time axis and the rate scale.
     canvas.DrawLine(40, base, 440, base, kBlack, 1);
     for (int m = 0; m <= 120; m += 10) {
@@ -198,6 +233,13 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
     canvas.TextOut(446, base - scaleHeight - 6, ShortNumber(highest, 2) + " mg/kg/h");
     canvas.TextOut(446, base - 6, "0");
 
+    // The boluses' sizes, set once all marks are drawn so that none covers another.
+    struct BolusLabel {
+        int x;
+        std::string text;
+        Colour colour;
+    };
+    std::vector<BolusLabel> bolusLabels;
     each([&](const TRun& run, LinePattern pattern, Colour colour) {
         // The rate as steps from change to change, to minute 120.
         std::vector<Point> steps;
@@ -215,7 +257,7 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
         }
         add(120, rate);
         canvas.DrawPolyline(steps, colour, pattern == LinePattern::Solid ? 2 : 1, pattern);
-        // Each bolus as a mark with its size.
+        // Each bolus as a mark.
         for (const DoseChange& c : run.dosing.changes) {
             if (c.bolusMg <= 0) {
                 continue;
@@ -227,12 +269,80 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
             };
             canvas.DrawPolyline({at(0, 24), at(0, 2)}, colour, 2, pattern);
             canvas.DrawPolyline({at(-3, 6), at(0, 2), at(3, 6)}, colour, 1, LinePattern::Solid);
-            if (pattern == LinePattern::Solid) {
-                canvas.SetFontColour(colour);
-                canvas.TextOut(px + 4, base + 10, ShortNumber(c.BolusMgPerKg(), 3));
-            }
+            bolusLabels.push_back({px + 4, ShortNumber(c.BolusMgPerKg(), 3), colour});
         }
     });
+
+    // The current run's rate at each change of it, above the new level (below it near the
+    // top of the scale), where the label fits before the next change.
+    if (current != nullptr) {
+        const std::vector<DoseChange>& changes = current->dosing.changes;
+        double rate = 0;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const double before = rate;
+            rate = changes[i].RateMgPerKgPerHour();
+            if (rate == before) {
+                continue;
+            }
+            std::size_t next = i + 1;
+            while (next < changes.size() && changes[next].minute <= changes[i].minute) {
+                ++next;
+            }
+            const double end = next < changes.size() ? MinuteX(changes[next].minute) : 440.0;
+            const std::string text = ShortNumber(rate, 3);
+            const double x = MinuteX(changes[i].minute) + 3;
+            if (x + TextWidth(text) + 2 > end) {
+                continue;
+            }
+            const double level = rateY(rate);
+            double y = level - kTextHeight - 1;
+            if (y < t + 20) {
+                y = level + 3;
+            }
+            canvas.SetFontColour(kBlack);
+            canvas.TextOut(RoundPixel(x), RoundPixel(y), text);
+        }
+    }
+
+    // The boluses' sizes under the axis, from the left: an equal size at the same minute once
+    // (in black when the current run gives it), the others in whichever of two rows lets them
+    // lie nearest their marks, within a few characters of them, clear of the scale's "0" and
+    // inside the picture; a size with no such place is left out.
+    std::stable_sort(bolusLabels.begin(), bolusLabels.end(),
+                     [](const BolusLabel& a, const BolusLabel& b) { return a.x < b.x; });
+    constexpr int kFurthest = 60;  // how far right of its mark a size may be moved
+    const std::array<int, 2> rows = {base + 4, base + 4 + static_cast<int>(kTextHeight)};
+    std::array<int, 2> free = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    const auto clear = [&](std::size_t row, int x, int width) {
+        // The scale's "0" at (446, base - 6) reaches into the first row.
+        const bool overZero = row == 0 && x < 446 + kCharWidth && x + width > 446;
+        return !overZero && x + width <= kWidth;
+    };
+    for (std::size_t i = 0; i < bolusLabels.size(); ++i) {
+        const BolusLabel& label = bolusLabels[i];
+        const bool repeated = std::any_of(
+            bolusLabels.begin(), bolusLabels.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const BolusLabel& b) { return b.x == label.x && b.text == label.text; });
+        if (repeated) {
+            continue;
+        }
+        const int width = static_cast<int>(TextWidth(label.text));
+        std::optional<std::size_t> best;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const int x = std::max(label.x, free[row]);
+            if (x - label.x <= kFurthest && clear(row, x, width) &&
+                (!best || x < std::max(label.x, free[*best]))) {
+                best = row;
+            }
+        }
+        if (!best) {
+            continue;
+        }
+        const int x = std::max(label.x, free[*best]);
+        canvas.SetFontColour(label.colour);
+        canvas.TextOut(x, rows[*best], label.text);
+        free[*best] = x + width + 2;
+    }
 }
 
 void DrawCursor(Canvas& canvas, int minute, bool strip) {

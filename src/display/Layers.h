@@ -44,8 +44,11 @@ void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
 // One line per held run: its pattern, label, data set and protocol.
 void DrawHeldLegend(plot::Canvas& canvas, const std::vector<HeldRun>& held, double top);
 // Boluses as marks with their size in mg/kg and the infusion rate in mg/kg/h as steps, for
-// the current run (solid) and the held runs (in their patterns), under a caption that names
-// the current run's schedule or target.
+// the current run (solid) and the held runs (in grey, in their patterns), under a caption
+// that names the current run's schedule or target, elided at the picture's edge. Each rate
+// change of the current run is labelled with its rate where it fits before the next change.
+// The sizes lie under the axis in two rows: an equal size at the same minute once, the
+// others where no two overlap.
 void DrawDosingStrip(plot::Canvas& canvas, const TRun* current, const std::vector<HeldRun>& held,
                      double top);
 // A vertical line at the minute through the data area and the strip.
@@ -54,6 +57,12 @@ void DrawCursor(plot::Canvas& canvas, int minute, bool strip);
 // The caption of a run's dosing: its protocol line, a custom protocol's changes, or the target
 // of constant concentration.
 std::string DosingCaption(const TRun& run);
+// The strip's whole caption for the run on view (or none), and as drawn: whole words to the
+// picture's edge, then "...".
+std::string StripCaption(const TRun* current);
+std::string ElidedCaption(const std::string& caption);
+// Whether a point of the view lies on the strip's caption as drawn.
+bool OverStripCaption(const TRun* current, double x, double y);
 
 // The values of a run at a whole minute, for the read-out: plasma, deep, effect (when
 // modelled), the response in per cent of control (when the set has it) and the rate.

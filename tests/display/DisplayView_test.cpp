@@ -271,6 +271,26 @@ TEST_F(DisplayViewTest, HeldRunsBringTheResponseScaleAndLegendEntriesThePlotOnVi
     EXPECT_EQ(CurveIn(curves, kMagenta), nullptr);
 }
 
+// Over the strip's caption the tool tip is the whole caption; elsewhere, or with the strip
+// hidden, there is none.
+TEST_F(DisplayViewTest, TheStripsCaptionHasTheWholeTextAsToolTip) {
+    TRun run = SteadyRun(kDefaultHull, false, 1, 1, 0, 0.1);
+    run.protocol = kCustomProtocol;
+    run.dosing.changes.clear();
+    for (int m = 0; m < 60; m += 7) {
+        run.dosing.changes.push_back({double(m), 7, 17.5});
+    }
+    view.SetCurrent(run, {kDefaultHull, false, false});
+    const std::string whole = StripCaption(&run);
+    ASSERT_NE(ElidedCaption(whole), whole);
+    const double captionY = StripTop() + 10;
+    EXPECT_EQ(view.ToolTipAt(45, captionY), whole);
+    EXPECT_EQ(view.ToolTipAt(45, StripTop() + 60), "");
+    EXPECT_EQ(view.ToolTipAt(45, 10), "");
+    view.SetStrip(false);
+    EXPECT_EQ(view.ToolTipAt(45, captionY), "");
+}
+
 TEST_F(DisplayViewTest, EachHeldRunsStripIsDrawnInItsOwnPattern) {
     // Three held runs of three rates, the run on view with a fourth: each rate line in the
     // strip carries the pattern of its run's label at that run's rate.

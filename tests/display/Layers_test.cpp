@@ -2,6 +2,8 @@
 // where the schedule has them, the held runs' patterns, the read-out's values.
 #include "display/Layers.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ class Calls : public Canvas {
     using Canvas::DrawLine;
     void DrawLine(const Point&, const Point&, Colour, int) override {}
     void SetFontColour(Colour) override {}
-    void TextOut(int, int, std::string_view text) override { texts.emplace_back(text); }
+    void TextOut(int x, int y, std::string_view text) override {
+        texts.emplace_back(text);
+        boxes.push_back({x, y, std::string(text)});
+    }
     void DrawPolyline(const std::vector<Point>& points, Colour colour, int width,
                       LinePattern pattern) override {
         lines.push_back({points, colour, width, pattern});
@@ -33,9 +38,33 @@ class Calls : public Canvas {
         int width;
         LinePattern pattern;
     };
+    struct Text {
+        int x;
+        int y;
+        std::string text;
+    };
     std::vector<Line> lines;
     std::vector<std::string> texts;
+    std::vector<Text> boxes;
 };
+
+// The cell of a text in the plot's font: 7 pixels a character, 14 high.
+bool Overlap(const Calls::Text& a, const Calls::Text& b) {
+    const auto right = [](const Calls::Text& t) {
+        return t.x + 7 * static_cast<int>(t.text.size());
+    };
+    return a.x < right(b) && b.x < right(a) && a.y < b.y + 14 && b.y < a.y + 14;
+}
+
+// A custom run of the given changes: (minute, bolus mg/kg, rate mg/kg/h).
+TRun CustomRun(const std::vector<std::array<double, 3>>& changes) {
+    TRun run;
+    run.protocol = kCustomProtocol;
+    for (const auto& [minute, bolus, rate] : changes) {
+        run.dosing.changes.push_back({minute, bolus * 70, rate * 70});
+    }
+    return run;
+}
 
 class LayersTest : public ProgramStateTest {
   protected:
@@ -111,6 +140,119 @@ TEST_F(LayersTest, ConstantConcentrationStepsEveryMinuteFromItsLoadingBolus) {
     const auto mark =
         std::find(calls.texts.begin(), calls.texts.end(), ShortNumber(2 * v1 / 70, 3));
     EXPECT_NE(mark, calls.texts.end()) << "the loading bolus T x v1";
+}
+
+// Boluses of the run on view and three held runs at the same and at close minutes, many rate
+// steps, a constant-concentration run: no two texts of the strip cover each other, each held
+// run's sizes are there, the labels stay in the strip, and each rate change is labelled where
+// it has room before the next one.
+TEST_F(LayersTest, TheStripsTextsNeverOverlapAndHeldRunsShowTheirSizes) {
+    RunConstantConcentration(2);
+    const TRun constant = Handed();
+    std::vector<std::array<double, 3>> everyTen;
+    for (int m = 0; m <= 110; m += 10) {
+        everyTen.push_back({double(m), m % 20 == 0 ? 0.05 : 0, 0.1 + 0.01 * m});
+    }
+    struct Case {
+        const char* what;
+        TRun current;
+        std::vector<TRun> held;
+        std::vector<std::string> rateLabels;  // expected among the rate changes' labels
+    };
+    const Case cases[] = {
+        {"equal boluses at one minute",
+         CustomRun({{0, 0.6, 0.3}, {60, 0.1, 0.5}}),
+         {CustomRun({{0, 0.6, 0}}), CustomRun({{0, 0.6, 0}}), CustomRun({{0, 0.6, 0}})},
+         {"0.3", "0.5"}},
+        {"different boluses at one minute and at close minutes",
+         CustomRun({{0, 0.6, 0}, {30, 0.1, 0}, {119, 0.15, 0}}),
+         {CustomRun({{0, 0.5, 0}, {32, 0.2, 0}, {117, 0.125, 0}}),
+          CustomRun({{0, 0.4, 0}, {35, 0.3, 0}}), CustomRun({{0, 0.45, 0}, {38, 0.25, 0}})},
+         {}},
+        {"many rate steps", CustomRun(everyTen), {CustomRun(everyTen)}, {"0.2", "1.2"}},
+        {"constant concentration", constant, {CustomRun({{0, 0.6, 0.2}}), constant}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<HeldRun> held;
+        for (std::size_t i = 0; i < c.held.size(); ++i) {
+            held.push_back({static_cast<char>('A' + i), c.held[i]});
+        }
+        Calls calls;
+        DrawDosingStrip(calls, &c.current, held, StripTop());
+        for (std::size_t i = 0; i < calls.boxes.size(); ++i) {
+            EXPECT_LE(calls.boxes[i].y + 14, StripTop() + kStripHeight) << calls.boxes[i].text;
+            for (std::size_t j = i + 1; j < calls.boxes.size(); ++j) {
+                EXPECT_FALSE(Overlap(calls.boxes[i], calls.boxes[j]))
+                    << calls.boxes[i].text << " at " << calls.boxes[i].x << ", " << calls.boxes[i].y
+                    << " and " << calls.boxes[j].text << " at " << calls.boxes[j].x << ", "
+                    << calls.boxes[j].y;
+            }
+        }
+        // Every bolus' size, the held runs' too, under the axis.
+        const double base = StripTop() + 78;
+        const auto under = [&](const std::string& text) {
+            return std::any_of(calls.boxes.begin(), calls.boxes.end(),
+                               [&](const auto& b) { return b.text == text && b.y > base; });
+        };
+        std::vector<TRun> runs = c.held;
+        runs.push_back(c.current);
+        for (const TRun& run : runs) {
+            for (const DoseChange& d : run.dosing.changes) {
+                if (d.bolusMg > 0) {
+                    EXPECT_TRUE(under(ShortNumber(d.BolusMgPerKg(), 3))) << d.minute;
+                }
+            }
+        }
+        // The rates' labels: between the caption and the axis, left of the scale.
+        std::vector<std::string> rates;
+        for (const Calls::Text& b : calls.boxes) {
+            if (b.y > StripTop() + 10 && b.y < base && b.x < 440) {
+                rates.push_back(b.text);
+            }
+        }
+        for (const std::string& rate : c.rateLabels) {
+            EXPECT_NE(std::find(rates.begin(), rates.end(), rate), rates.end()) << rate;
+        }
+        if (c.rateLabels.empty()) {
+            EXPECT_TRUE(rates.empty()) << rates.front();
+        }
+    }
+}
+
+// Equal sizes at the same minute are written once.
+TEST_F(LayersTest, EqualBolusesAtOneMinuteAreLabelledOnce) {
+    const TRun run = CustomRun({{0, 0.6, 0}});
+    Calls calls;
+    DrawDosingStrip(calls, &run, {{'A', run}, {'B', run}, {'C', CustomRun({{0, 0.3, 0}})}},
+                    StripTop());
+    EXPECT_EQ(std::count(calls.texts.begin(), calls.texts.end(), "0.6"), 1);
+    EXPECT_EQ(std::count(calls.texts.begin(), calls.texts.end(), "0.3"), 1);
+}
+
+// A long caption ends in "..." after a whole word within the picture's width; a short one is
+// kept whole.
+TEST_F(LayersTest, TheStripsCaptionIsElidedAfterAWholeWord) {
+    std::vector<std::array<double, 3>> changes;
+    for (int m = 0; m < 60; m += 7) {
+        changes.push_back({double(m), 0.1, 0.25});
+    }
+    const TRun run = CustomRun(changes);
+    const std::string whole = StripCaption(&run);
+    const std::string shown = ElidedCaption(whole);
+    ASSERT_GT(whole.size(), 80u);
+    EXPECT_LE(shown.size(), 80u);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(whole.substr(0, kept.size()), kept);
+    EXPECT_NE(std::string(" ,;:").find(whole[kept.size()]), std::string::npos) << shown;
+    EXPECT_NE(kept.back(), ' ');
+    Calls calls;
+    DrawDosingStrip(calls, &run, {}, StripTop());
+    EXPECT_EQ(calls.texts.front(), shown);
+    const TRun single = CustomRun({{0, 0.6, 0}});
+    EXPECT_EQ(ElidedCaption(StripCaption(&single)), StripCaption(&single));
 }
 
 TEST_F(LayersTest, HeldRunsKeepTheirPatternsAndDrawThinner) {

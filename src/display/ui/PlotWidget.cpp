@@ -1,8 +1,10 @@
 #include "display/ui/PlotWidget.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <optional>
 
@@ -95,4 +97,25 @@ void TImage::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TImage::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QRectF view = ViewRect();
+    std::string tip;
+    if (!actual_ && !view.isEmpty()) {
+        const double scale = plot::kWidth / view.width();
+        tip = view_.ToolTipAt((help->pos().x() - view.left()) * scale,
+                              (help->pos().y() - view.top()) * scale);
+    }
+    if (tip.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+    }
+    return true;
 }

@@ -35,6 +35,7 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;  // the tool tip the view gives under the mouse
 
   private:
     const TPlotCanvas& canvas_;
