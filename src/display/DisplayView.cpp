@@ -186,7 +186,7 @@ std::string DisplayView::ReadOut() const {
         // Appended piece by piece: "\n" + a temporary string makes GCC 12 at -O3 warn of an
         // overlapping copy inside std::string that cannot happen (-Wrestrict).
         text += "\n";
-        text += h.label;
+        text += HeldRunTitle(h);
         text += ": ";
         text += ReadOutLine(h.run, cursor_);
     }

@@ -127,24 +127,27 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
     }
 }
 
+std::string HeldRunTitle(const HeldRun& h) {
+    std::string title = std::string(1, h.label) + "  ";
+    if (!h.name.empty()) {
+        return title + h.name;
+    }
+    if (const char* set = DataSetName(h.run.tag)) {
+        title += set;
+    }
+    if (const std::string name = RunName(h.run); !name.empty()) {
+        title += "  " + name;
+    }
+    return title;
+}
+
 void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top) {
     int y = static_cast<int>(top);
     for (const HeldRun& h : held) {
         const int middle = y + 7;
         canvas.DrawPolyline({Point{40, middle}, Point{80, middle}}, kBlack, 1, PatternOf(h.label));
         canvas.SetFontColour(kBlack);
-        std::string line = std::string(1, h.label) + "  ";
-        if (!h.name.empty()) {
-            line += h.name;
-        } else {
-            if (const char* set = DataSetName(h.run.tag)) {
-                line += set;
-            }
-            if (const std::string name = RunName(h.run); !name.empty()) {
-                line += "  " + name;
-            }
-        }
-        canvas.TextOut(90, y, line);
+        canvas.TextOut(90, y, HeldRunTitle(h));
         y += static_cast<int>(kLegendLineHeight);
     }
 }
@@ -365,9 +368,10 @@ std::string ReadOutLine(const TRun& run, int minute) {
         return "";
     }
     const auto& row = run.rows[10 * minute];
-    std::string line = "plasma " + ShortNumber(row[0], 3) + ", deep " + ShortNumber(row[1], 3);
+    // Concentrations to 3 decimals, as the endpoints give them ("0.590", not "0.59").
+    std::string line = "plasma " + FixedText(row[0], 0, 3) + ", deep " + FixedText(row[1], 0, 3);
     if (run.effectOn) {
-        line += ", effect " + ShortNumber(row[2], 3);
+        line += ", effect " + FixedText(row[2], 0, 3);
     }
     line += " mg/l";
     if (HasTrainOfFour(run.tag)) {

@@ -41,7 +41,10 @@ double HeldLegendTop(bool strip);
 // has them and the plot on view does not.
 void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
                   const PlotSettings& onView);
-// One line per held run: its pattern, label, data set and protocol.
+// A held run as its legend line and read-out row name it: its label, then its name, or its
+// data set and what it gave ("A  Default ( Hull )  Constant 2 mg/l").
+std::string HeldRunTitle(const HeldRun& held);
+// One line per held run: its pattern and its title.
 void DrawHeldLegend(plot::Canvas& canvas, const std::vector<HeldRun>& held, double top);
 // Boluses as marks with their size in mg/kg and the infusion rate in mg/kg/h as steps, for
 // the current run (solid) and the held runs (in grey, in their patterns), under a caption

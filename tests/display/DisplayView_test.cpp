@@ -14,6 +14,7 @@
 #include "display/EndpointsTable.h"
 #include "display/Layers.h"
 #include "model/DataSets.h"
+#include "model/FixedText.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ResultSet.h"
@@ -153,9 +154,9 @@ TEST_F(DisplayViewTest, AHeldMaratheRunsResponseIsThatOfItsEffectSite) {
     // The response's scale: 100 % at 150 pixels above y = 220.
     EXPECT_NEAR((220 - response->points[200].fineY) / 1.5, 20.36, 0.01);
     view.PlaceCursor(60);
-    EXPECT_NE(
-        view.ReadOut().find("\nA: plasma 2, deep 0.5, effect 1 mg/l; response 20.4 % of control;"),
-        std::string::npos)
+    EXPECT_NE(view.ReadOut().find("\nA  Marathe  Custom: 0.3 mg/kg at 0: plasma 2.000, deep 0.500, "
+                                  "effect 1.000 mg/l; response 20.4 % of control;"),
+              std::string::npos)
         << view.ReadOut();
 
     // A set without an effect site reads it from the deep compartment: the Hull curve's
@@ -339,8 +340,9 @@ TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
     EXPECT_TRUE(view.PlaceCursor(0));
     EXPECT_EQ(view.ReadOut(),
               "Minute 0\n"
-              "Current: plasma 15, deep 0 mg/l; response 100 % of control; rate 0 mg/kg/h\n"
-              "A: plasma 0, deep 0 mg/l; response 100 % of control; rate 0 mg/kg/h");
+              "Current: plasma 15.000, deep 0.000 mg/l; response 100 % of control; rate 0 mg/kg/h\n"
+              "A  Default ( Hull )  Custom: 0.3 mg/kg at 0: plasma 0.000, deep 0.000 mg/l; "
+              "response 100 % of control; rate 0 mg/kg/h");
 
     // The held run's plasma is its minute: the read-out follows the cursor, which stays
     // within the plot's 120 minutes and goes away at a negative minute.
@@ -358,8 +360,9 @@ TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
         EXPECT_EQ(view.Cursor(), c.cursor);
         const std::string m = std::to_string(c.cursor);
         EXPECT_NE(view.ReadOut().find("Minute " + m + "\n"), std::string::npos) << view.ReadOut();
-        EXPECT_NE(view.ReadOut().find("\nA: plasma " + m + ", deep " +
-                                      ShortNumber(c.cursor / 10.0, 3) + " mg/l"),
+        EXPECT_NE(view.ReadOut().find("\nA  Default ( Hull )  Custom: 0.3 mg/kg at 0: plasma " +
+                                      FixedText(c.cursor, 0, 3) + ", deep " +
+                                      FixedText(c.cursor / 10.0, 0, 3) + " mg/l"),
                   std::string::npos)
             << view.ReadOut();
     }
@@ -421,6 +424,10 @@ TEST_F(DisplayViewTest, AHeldRunsNameTakesThePlaceOfItsSetAndProtocol) {
     EXPECT_EQ(row[1], "Patient 2 (renal failure)");
     EXPECT_EQ(row[2], "");
     EXPECT_EQ(EndpointsFields(runs[2])[1], "Marathe") << "Copy and CSV keep the set";
+    view.PlaceCursor(10);
+    EXPECT_NE(view.ReadOut().find("\nB  Patient 2 (renal failure): plasma 2.000,"),
+              std::string::npos)
+        << view.ReadOut();
 
     // An empty name gives the set and protocol back.
     EXPECT_EQ(view.NameHeldRun("B", ""), std::nullopt);
@@ -498,7 +505,9 @@ TEST_F(DisplayViewTest, APreviewTakesTheRunsPlaceUntilEndedOrANewPlot) {
     EXPECT_FALSE(withPreview.Has("the picture"));
     EXPECT_TRUE(withPreview.Has("Preview - press Run"));
     EXPECT_TRUE(withPreview.Has("Data set : Marathe"));  // its own plot
-    EXPECT_EQ(view.ReadOut().rfind("Minute 0\nPreview: plasma 9.091, deep 0, effect 0 mg/l", 0), 0u)
+    EXPECT_EQ(
+        view.ReadOut().rfind("Minute 0\nPreview: plasma 9.091, deep 0.000, effect 0.000 mg/l", 0),
+        0u)
         << view.ReadOut();
     // The strip names the preview's dosing.
     EXPECT_TRUE(withPreview.Has("Doses (mg/kg), rate (mg/kg/h): Single dose, 0.6mg/kg."));
@@ -506,7 +515,7 @@ TEST_F(DisplayViewTest, APreviewTakesTheRunsPlaceUntilEndedOrANewPlot) {
     view.EndPreview();
     EXPECT_EQ(view.Preview(), nullptr);
     EXPECT_TRUE(drawn().Has("the picture"));
-    EXPECT_EQ(view.ReadOut().rfind("Minute 0\nCurrent: plasma 15,", 0), 0u) << view.ReadOut();
+    EXPECT_EQ(view.ReadOut().rfind("Minute 0\nCurrent: plasma 15.000,", 0), 0u) << view.ReadOut();
 
     // A new plot ends the preview and has no run until one is set; the held runs stay but are
     // drawn over a run's plot only.

@@ -294,7 +294,7 @@ TEST_F(LayersTest, ReadOutGivesTheValuesOfTheMinute) {
     RunConstantConcentration(2);
     const TRun run = Handed();
     const std::string line = ReadOutLine(run, 45);
-    EXPECT_NE(line.find("plasma 2,"), std::string::npos) << line;
+    EXPECT_NE(line.find("plasma 2.000,"), std::string::npos) << line;
     EXPECT_NE(line.find("effect "), std::string::npos) << line;
     EXPECT_NE(line.find("; response "), std::string::npos) << line;
     EXPECT_NE(line.find(" % of control; rate "), std::string::npos) << line;

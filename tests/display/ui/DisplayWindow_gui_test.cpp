@@ -906,7 +906,8 @@ TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
 
     const QString readOut = form.ReadOut();
     EXPECT_TRUE(readOut.startsWith("Minute 110\nCurrent: plasma ")) << readOut.toStdString();
-    EXPECT_TRUE(readOut.contains("\nA: plasma ")) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains("\nA  ")) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains(": plasma ")) << readOut.toStdString();
     EXPECT_TRUE(readOut.contains("% of control; rate ")) << readOut.toStdString();
     auto* label = Child<QLabel>("ReadOut");
     EXPECT_EQ(label->text(), readOut);
