@@ -11,6 +11,7 @@
 #include "integrate/Integrate.h"
 #include "model/DataSets.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 
 namespace {
 
@@ -63,27 +64,46 @@ char DisplayView::Hold(TRun run) {
     return label;
 }
 
-std::optional<std::string> DisplayView::NameHeldRun(std::string_view label, std::string_view name) {
+namespace {
+
+// The held run of a label given in either case ("A", "b"), or null; for the held runs as they
+// may be changed or only read.
+template <typename HeldRuns>
+auto* HeldRunIn(HeldRuns& held, std::string_view label) {
+    decltype(&held.front()) none = nullptr;
+    if (label.size() != 1) {
+        return none;
+    }
+    const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    const auto found =
+        std::find_if(held.begin(), held.end(), [&](const HeldRun& h) { return h.label == wanted; });
+    return found != held.end() ? &*found : none;
+}
+
+}  // namespace
+
+const HeldRun* DisplayView::HeldRunOf(std::string_view label) const {
+    return HeldRunIn(held_, label);
+}
+
+std::optional<std::string> DisplayView::HeldLabelRefused(std::string_view label) const {
+    if (held_.empty()) {
+        return "There is no held run to name.";
+    }
+    if (HeldRunOf(label) != nullptr) {
+        return std::nullopt;
+    }
     std::string labels;
     for (const HeldRun& h : held_) {
         labels += labels.empty() ? "" : (&h == &held_.back() ? " and " : ", ");
         labels += h.label;
     }
-    if (held_.empty()) {
-        return "There is no held run to name.";
-    }
-    HeldRun* named = nullptr;
-    if (label.size() == 1) {
-        const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-        for (HeldRun& h : held_) {
-            if (h.label == wanted) {
-                named = &h;
-            }
-        }
-    }
-    if (named == nullptr) {
-        return "There is no held run \"" + std::string(label) + "\": the held runs are " + labels +
-               ".";
+    return "There is no held run \"" + std::string(label) + "\": the held runs are " + labels + ".";
+}
+
+std::optional<std::string> DisplayView::NameHeldRun(std::string_view label, std::string_view name) {
+    if (std::optional<std::string> refused = HeldLabelRefused(label)) {
+        return refused;
     }
     // Characters, not bytes: every byte but a UTF-8 continuation byte starts one.
     const auto characters = std::count_if(name.begin(), name.end(), [](char c) {
@@ -93,7 +113,7 @@ std::optional<std::string> DisplayView::NameHeldRun(std::string_view label, std:
         return "A held run's name has at most " + std::to_string(kHeldNameLength) +
                " characters; this one has " + std::to_string(characters) + ".";
     }
-    named->name = std::string(name);
+    HeldRunIn(held_, label)->name = std::string(name);
     return std::nullopt;
 }
 

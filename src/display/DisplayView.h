@@ -35,6 +35,10 @@ class DisplayView {
     // longest ago. Returns the label.
     char Hold(TRun run);
     void ClearHeld();
+    // The held run of a label given in either case ("A", "b" ...), or null.
+    const HeldRun* HeldRunOf(std::string_view label) const;
+    // Why a label names no held run to be named (there is none, or none of it), or nullopt.
+    std::optional<std::string> HeldLabelRefused(std::string_view label) const;
     // Gives the held run of a label ("A", "b" ...) a name of at most kHeldNameLength
     // characters, shown in place of its data set and protocol for as long as it is held (an
     // empty name gives them back). The message that refuses it, or nullopt when named.

@@ -10,6 +10,7 @@
 #include "model/DataSets.h"
 #include "model/TrainOfFour.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 
 using namespace plot;
 

@@ -5,6 +5,7 @@
 
 #include "model/DataSets.h"
 #include "model/TrainOfFour.h"
+#include "protocols/RunName.h"
 
 using namespace plot;
 

@@ -8,7 +8,6 @@
 #include "display/Canvas.h"
 #include "integrate/Integrate.h"
 #include "protocols/ResultSet.h"
-#include "protocols/RunName.h"
 
 // The data area of a run's plot in the picture, which every layer over it and the cursor share:
 // the time axis runs from minute 0 at x 40 to minute 120 at x 440 (10 / 3 pixels a minute, a

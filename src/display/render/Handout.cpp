@@ -17,6 +17,7 @@
 #include "model/DataSets.h"
 #include "platform/Platform.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
-#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -429,29 +428,21 @@ void TForm2::ClearHeldClick() {
 }
 
 void TForm2::NameHeldClick() {
-    const std::vector<HeldRun>& held = ui_->view.Held();
-    std::optional<std::string> refused = ui_->view.NameHeldRun("", "");
-    if (!held.empty()) {
-        const std::string label = platform().InputBox(
-            "Name a held run", "Which held run (A, B or C) :", std::string(1, held.back().label));
-        const HeldRun* chosen = nullptr;
-        for (const HeldRun& h : held) {
-            if (label.size() == 1 &&
-                std::toupper(static_cast<unsigned char>(label[0])) == h.label) {
-                chosen = &h;
-            }
-        }
-        // Asked only of a run that is held; the answer is checked by the view.
-        refused = ui_->view.NameHeldRun(label, chosen != nullptr ? chosen->name : "");
-        if (!refused && chosen != nullptr) {
-            const std::string name =
-                platform().InputBox("Name a held run",
-                                    std::string("Name of held run ") + chosen->label +
-                                        " (at most " + std::to_string(kHeldNameLength) +
-                                        " characters; empty for its set and protocol) :",
-                                    chosen->name);
-            refused = ui_->view.NameHeldRun(label, name);
-        }
+    DisplayView& view = ui_->view;
+    std::string label;
+    if (!view.Held().empty()) {
+        label = platform().InputBox("Name a held run", "Which held run (A, B or C) :",
+                                    std::string(1, view.Held().back().label));
+    }
+    std::optional<std::string> refused = view.HeldLabelRefused(label);
+    if (!refused) {
+        const HeldRun& chosen = *view.HeldRunOf(label);
+        const std::string name = platform().InputBox(
+            "Name a held run",
+            std::string("Name of held run ") + chosen.label + " (at most " +
+                std::to_string(kHeldNameLength) + " characters; empty for its set and protocol) :",
+            chosen.name);
+        refused = view.NameHeldRun(label, name);
     }
     if (refused) {
         platform().ShowMessage(*refused);

@@ -15,6 +15,7 @@
 #include "display/Plot.h"
 #include "display/render/PlotCanvas.h"
 #include "model/TrainOfFour.h"
+#include "protocols/RunName.h"
 #include "support/TestSupport.h"
 
 using namespace plot;
