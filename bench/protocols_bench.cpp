@@ -11,6 +11,7 @@
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ResultSet.h"
+#include "protocols/TargetBlock.h"
 
 namespace {
 
@@ -38,6 +39,17 @@ void BM_ConstantConcentrationFallback(benchmark::State& state) {
         benchmark::DoNotOptimize(RateSeries->data());
     }
     LoadDataSet(kDefaultHull);
+}
+
+// The target block at 10 % of control on the default set: 3 780 one-minute integrations (the
+// unit course, and a 30-minute course from each of the 121 minutes' states, besides the run's
+// own 120 minutes); it should take under 10 ms.
+void BM_TargetBlock(benchmark::State& state) {
+    Setup();
+    for (auto _ : state) {
+        RunTargetBlock(1.139, 10);
+        benchmark::DoNotOptimize(RateSeries->data());
+    }
 }
 
 void BM_TwoDoses(benchmark::State& state) {
@@ -70,6 +82,7 @@ void BM_CustomProtocolDefault(benchmark::State& state) {
 
 BENCHMARK(BM_ConstantConcentration)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstantConcentrationFallback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TargetBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MultipleDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomProtocolDefault)->Unit(benchmark::kMicrosecond);

@@ -65,6 +65,11 @@ std::string BatchPlatform::InputBox(const std::string& caption, const std::strin
     return defaultText;
 }
 
+std::optional<std::string> BatchPlatform::Ask(const Question& question) {
+    Refuse(question.caption + ": " + question.prompt);
+    return std::nullopt;
+}
+
 FileChoice BatchPlatform::OpenFileDialog(const FileDialogRequest& request) {
     Refuse(request.title);
     return {false, request.initialName};

@@ -23,6 +23,7 @@ class BatchPlatform : public Platform {
     bool Confirm(const std::string& text) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
+    std::optional<std::string> Ask(const Question& question) override;
     FileChoice OpenFileDialog(const FileDialogRequest& request) override;
     FileChoice SaveFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const std::string& helpFile, const std::string& context) override;

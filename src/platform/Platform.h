@@ -18,6 +18,8 @@
 //   and ends the program with exit code 1 through Terminate.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +54,18 @@ struct FileChoice {
     std::string name;
 };
 
+// A question whose answer is checked while it is open: an answer the refusal refuses is
+// answered with the refusal's message and the box stays open with the text; Cancel ends it
+// without an answer.
+struct Question {
+    std::string caption;
+    std::string prompt;
+    std::string defaultText;
+    std::string helpContext;  // the help topic of its Help button; no button when empty
+    // Why an answer is refused, or nullopt when it is taken.
+    std::function<std::optional<std::string>(const std::string&)> refusal;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -63,6 +77,8 @@ class Platform {
     // A modal input box: the edited text on OK, the default text on Cancel.
     virtual std::string InputBox(const std::string& caption, const std::string& prompt,
                                  const std::string& defaultText) = 0;
+    // A modal question (see Question): the answer taken, or nullopt on Cancel.
+    virtual std::optional<std::string> Ask(const Question& question) = 0;
     virtual FileChoice OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual FileChoice SaveFileDialog(const FileDialogRequest& request) = 0;
     // The help viewer: the help file by its bare name, at the topic with the given context

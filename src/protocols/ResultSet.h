@@ -27,12 +27,13 @@ struct TResultSeries {
     bool operator==(const TResultSeries&) const = default;
 };
 
-// Infusion rate in mg/h in force during each minute of a constant-concentration run.
+// Infusion rate in mg/h in force during each minute of a constant-concentration or
+// target-block run.
 using TRateSeries = std::array<double, kSeriesLength>;
 
 // The current per-minute result: replaced by every run and by the integration test.
 extern std::unique_ptr<TResultSeries>& ResultSeries;
-// The rate series of the plot on view (protocols 9 and 10); released when that plot closes.
+// The rate series of the plot on view (protocols 9, 10 and 11); released when that plot closes.
 extern std::unique_ptr<TRateSeries>& RateSeries;
 
 // Protocol ids, passed by each run to the Display window.
@@ -46,6 +47,7 @@ constexpr uint8_t kBolus05Infusion = 7;
 constexpr uint8_t kBolus06Infusion = 8;
 constexpr uint8_t kCustomProtocol = 9;
 constexpr uint8_t kConstantConcentration = 10;
+constexpr uint8_t kTargetBlock = 11;
 constexpr uint8_t kTestPlot = 255;
 
 // A protocol as one word for file names and the command line ("single", "two", "multiple",

@@ -30,6 +30,10 @@ struct DoseChange {
 struct RunDosing {
     std::vector<DoseChange> changes;
     double targetMgPerL = 0;  // constant concentration only
+    // A target block: the site concentration held (mg/l) and the response it gives (% of
+    // control; 0 when a Custom set was given the concentration).
+    double blockTarget = 0;
+    double blockResponse = 0;
 
     bool operator==(const RunDosing&) const = default;
 };

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "model/ModelState.h"
+#include "model/TrainOfFour.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/Handover.h"
 #include "protocols/Intermittent.h"
 #include "protocols/ProgramState.h"
+#include "protocols/TargetBlock.h"
 
 namespace {
 
@@ -94,6 +96,12 @@ void StartRequestedProtocol(const RunRequest& request) {
             inf_rate = 0;
             RunConstantConcentration(request.target);
             break;
+        case kTargetBlock:
+            RunTargetBlock(request.response > 0
+                               ? TrainOfFourConcentration(request.response, dataset)
+                               : request.target,
+                           request.response);
+            break;
         default:
             break;
     }
@@ -111,7 +119,9 @@ RunRequest RequestOnSet(const TRun& run, uint8_t set) {
     request.set = set;
     request.logscale = run.logscale;
     request.protocol = run.protocol;
-    request.target = run.dosing.targetMgPerL;
+    request.target =
+        run.protocol == kTargetBlock ? run.dosing.blockTarget : run.dosing.targetMgPerL;
+    request.response = run.dosing.blockResponse;
     if (run.protocol == kTwoDoses && !run.dosing.changes.empty()) {
         request.dose = run.dosing.changes.front().bolusMg;
     }
@@ -159,6 +169,18 @@ void ModifyProtocol() {
 void EnterTarget() {
     RunRequest request = RequestOnModelState(kConstantConcentration);
     request.target = AskTarget();
+    ShowWaitForm();
+    StartRequestedProtocol(request);
+}
+
+void EnterTargetBlock() {
+    const std::optional<TargetBlockAnswer> answer = AskTargetBlock();
+    if (!answer) {
+        return;
+    }
+    RunRequest request = RequestOnModelState(kTargetBlock);
+    request.response = answer->response;
+    request.target = answer->siteTarget;
     ShowWaitForm();
     StartRequestedProtocol(request);
 }

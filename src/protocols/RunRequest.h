@@ -28,6 +28,9 @@ struct RunRequest {
     uint8_t protocol = kSingleDose;
     TProtocolSchedule schedule{};  // the custom protocol's changes
     double target = 0;             // the constant-concentration protocol's target (mg/l)
+    // A target block: the response held (% of control) on a set that has a response curve, or
+    // when 0 the site concentration `target` (mg/l).
+    double response = 0;
 };
 
 // A protocol on the parameter set, dose and scale of the model state, as the main screen starts
@@ -59,11 +62,13 @@ enum class OverflowMessage { Shown, Silent };
 std::optional<TRun> MakeRequestedRun(const RunRequest& request,
                                      OverflowMessage overflow = OverflowMessage::Shown);
 
-// The main screen's two protocols that ask questions: the questions as they stand
+// The main screen's protocols that ask questions: the questions as they stand
 // (AskCustomSchedule, AskTarget), the wait form once the last answer is in, and the protocol
 // started on the model state through StartRequestedProtocol.
 void ModifyProtocol();
 void EnterTarget();
+// The target block's question (AskTargetBlock), then as the two above; Cancel runs nothing.
+void EnterTargetBlock();
 
 // A custom schedule's run for a look before it is run: on the model state's parameter set, as
 // the Display window would draw it, with nothing of the program's state changed and nothing

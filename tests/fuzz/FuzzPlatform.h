@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ class FuzzPlatform : public Platform {
     std::string InputBox(const std::string&, const std::string&,
                          const std::string& defaultText) override {
         return nextAnswer < answers.size() ? answers[nextAnswer++] : defaultText;
+    }
+    // Each refused answer is a message, and the next answer is tried; none left is Cancel.
+    std::optional<std::string> Ask(const Question& question) override {
+        while (nextAnswer < answers.size()) {
+            const std::string& answer = answers[nextAnswer++];
+            if (!question.refusal || !question.refusal(answer)) {
+                return answer;
+            }
+            ++messages;
+        }
+        return std::nullopt;
     }
     FileChoice OpenFileDialog(const FileDialogRequest&) override { return {true, openFile}; }
     FileChoice SaveFileDialog(const FileDialogRequest& request) override {

@@ -5,8 +5,9 @@
 namespace {
 
 const char* KindName(int kind) {
-    static const char* const names[] = {"message",     "confirm", "input", "open dialog",
-                                        "save dialog", "help",    "error", "terminate"};
+    static const char* const names[] = {"message",  "confirm",     "input",
+                                        "question", "open dialog", "save dialog",
+                                        "help",     "error",       "terminate"};
     return names[kind];
 }
 
@@ -43,6 +44,13 @@ void ScriptedPlatform::ExpectInput(std::string caption, std::string prompt, std:
                                    std::optional<std::string> answer) {
     script_.push_back({Kind::Input,
                        {std::move(caption), std::move(prompt), std::move(defaultText)},
+                       std::move(answer)});
+}
+
+void ScriptedPlatform::ExpectQuestion(std::string caption, std::string prompt, std::string text,
+                                      std::optional<std::string> answer) {
+    script_.push_back({Kind::Question,
+                       {std::move(caption), std::move(prompt), std::move(text)},
                        std::move(answer)});
 }
 
@@ -116,6 +124,23 @@ std::string ScriptedPlatform::InputBox(const std::string& caption, const std::st
                                        const std::string& defaultText) {
     Step step = Next(Kind::Input, {caption, prompt, defaultText});
     return step.answerText ? *step.answerText : defaultText;
+}
+
+std::optional<std::string> ScriptedPlatform::Ask(const Question& question) {
+    std::string text = question.defaultText;
+    for (;;) {
+        Step step = Next(Kind::Question, {question.caption, question.prompt, text});
+        if (!step.answerText) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> refused =
+            question.refusal ? question.refusal(*step.answerText) : std::nullopt;
+        if (!refused) {
+            return step.answerText;
+        }
+        ShowMessage(*refused);
+        text = *step.answerText;
+    }
 }
 
 FileChoice ScriptedPlatform::FileDialog(Kind kind, const FileDialogRequest& request) {

@@ -31,6 +31,12 @@ class ScriptedPlatform : public Platform {
     // An answer of std::nullopt presses Cancel.
     void ExpectInput(std::string caption, std::string prompt, std::string defaultText,
                      std::optional<std::string> answer);
+    // A question (Platform::Ask) with its caption, prompt and the text its box shows; an
+    // answer of std::nullopt presses Cancel. An answer the question refuses shows the refusal
+    // as a message, which must be expected next, and the box stays open with that answer as
+    // its text, the next question expected.
+    void ExpectQuestion(std::string caption, std::string prompt, std::string text,
+                        std::optional<std::string> answer);
     // The answer's name is what the user picked; with ok = false the dialog returns the
     // request's initial name, as a cancelled dialog does.
     void ExpectOpenDialog(FileDialogRequest request, FileChoice answer);
@@ -51,6 +57,7 @@ class ScriptedPlatform : public Platform {
     bool Confirm(const std::string& text) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
+    std::optional<std::string> Ask(const Question& question) override;
     FileChoice OpenFileDialog(const FileDialogRequest& request) override;
     FileChoice SaveFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const std::string& helpFile, const std::string& context) override;
@@ -58,7 +65,17 @@ class ScriptedPlatform : public Platform {
     [[noreturn]] void Terminate(int exitCode) override;
 
   private:
-    enum class Kind { Message, Confirm, Input, OpenDialog, SaveDialog, Help, Error, Terminate };
+    enum class Kind {
+        Message,
+        Confirm,
+        Input,
+        Question,
+        OpenDialog,
+        SaveDialog,
+        Help,
+        Error,
+        Terminate
+    };
     struct Step {
         Kind kind;
         std::vector<std::string> expected;  // the texts the dialog must show

@@ -1,14 +1,18 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +40,53 @@ int ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
     MakeRoomForTitle(box);
     return ShowModal(box);
 }
+
+// The dialog of a question: its prompt, the answer's line and OK, Cancel and (with a topic)
+// Help. OK takes an answer only when the question's refusal has nothing against it; else the
+// refusal's message is shown and the box stays open with the text, its whole text selected.
+class QuestionDialog : public QDialog {
+  public:
+    QuestionDialog(const Question& question, QWidget* owner) : QDialog(owner), question_(question) {
+        setWindowTitle(Text(question.caption));
+        auto* layout = new QVBoxLayout(this);
+        auto* prompt = new QLabel(Text(question.prompt), this);
+        answer_ = new QLineEdit(Text(question.defaultText), this);
+        answer_->setObjectName("answer");
+        answer_->selectAll();
+        prompt->setBuddy(answer_);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        layout->addWidget(prompt);
+        layout->addWidget(answer_);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QuestionDialog::Take);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        if (!question.helpContext.empty()) {
+            QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+            const std::string topic = question.helpContext;
+            connect(help, &QPushButton::clicked, this,
+                    [topic] { platform().ShowHelp(kHelpFile, topic); });
+            HelpOnF1(this, question_.helpContext.c_str());
+        }
+        MakeRoomForTitle(*this);
+    }
+    std::string Answer() const { return answer_->text().toStdString(); }
+
+  private:
+    void Take() {
+        const std::optional<std::string> refused =
+            question_.refusal ? question_.refusal(Answer()) : std::nullopt;
+        if (!refused) {
+            accept();
+            return;
+        }
+        ShowBox(QMessageBox::NoIcon, *refused, QMessageBox::Ok, QMessageBox::Ok);
+        answer_->setFocus();
+        answer_->selectAll();
+    }
+
+    const Question& question_;
+    QLineEdit* answer_ = nullptr;
+};
 
 // Qt's own file dialog keeps its history (the folders visited, the last one, its layout) in
 // the user-scope settings of "QtProject", a file in the user's configuration folder, and falls
@@ -234,6 +285,14 @@ std::string QtPlatform::InputBox(const std::string& caption, const std::string& 
         return defaultText;
     }
     return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> QtPlatform::Ask(const Question& question) {
+    QuestionDialog dialog(question, Owner());
+    if (ShowModal(dialog) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.Answer();
 }
 
 FileChoice QtPlatform::OpenFileDialog(const FileDialogRequest& request) {

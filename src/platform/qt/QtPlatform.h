@@ -23,6 +23,8 @@ class QtPlatform : public Platform {
     bool Confirm(const std::string& text) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
+    // The question's own dialog: its prompt over the answer's line, OK, Cancel and Help.
+    std::optional<std::string> Ask(const Question& question) override;
     // Both dialogs are Qt's own; they start in the current directory with the initial name
     // filled in and take a name that does not exist. They keep no history beyond the session:
     // nothing of theirs is written to the user's configuration. The save dialog adds no

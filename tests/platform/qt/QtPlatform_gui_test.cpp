@@ -23,6 +23,7 @@
 #include <QTest>
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,48 @@ TEST_F(QtPlatformTest, InputBoxReturnsTheEditOnOkAndTheDefaultOnCancel) {
     EXPECT_EQ(qt.InputBox("Target", "Concentration (mg/l)", "1.0"), "2.5");
     accept = false;
     EXPECT_EQ(qt.InputBox("Target", "Concentration (mg/l)", "1.0"), "1.0");
+}
+
+TEST_F(QtPlatformTest, AQuestionStaysOpenOverARefusedAnswerAndCancelGivesNone) {
+    Question question;
+    question.caption = "Target block";
+    question.prompt = "Enter target response (% of control) 1..90 :";
+    question.defaultText = "10";
+    question.helpContext = "block";
+    question.refusal = [](const std::string& answer) -> std::optional<std::string> {
+        if (answer == "12") {
+            return std::nullopt;
+        }
+        return "From 1 to 90.";
+    };
+    std::vector<std::string> shown;
+    bool cancel = false;
+    SetModalHook([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown.push_back("message " + box->text().toStdString());
+            return int(QMessageBox::Ok);
+        }
+        EXPECT_EQ(dialog.windowTitle(), "Target block");
+        auto* answer = dialog.findChild<QLineEdit*>("answer");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        EXPECT_NE(nullptr, buttons->button(QDialogButtonBox::Help));
+        shown.push_back("question " + answer->text().toStdString());
+        if (cancel) {
+            return int(QDialog::Rejected);
+        }
+        answer->setText("95");
+        buttons->button(QDialogButtonBox::Ok)->click();
+        shown.push_back("open " + std::to_string(dialog.result() != QDialog::Accepted) + " " +
+                        answer->text().toStdString());
+        answer->setText("12");
+        buttons->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(std::optional<std::string>("12"), qt.Ask(question));
+    EXPECT_EQ((std::vector<std::string>{"question 10", "message From 1 to 90.", "open 1 95"}),
+              shown);
+    cancel = true;
+    EXPECT_EQ(std::nullopt, qt.Ask(question));
 }
 
 // The width of a title in the bold title-bar font, the system's title font or the
