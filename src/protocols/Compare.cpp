@@ -18,3 +18,32 @@ std::vector<TRun> RunOnSets(const TRun& onView, const std::vector<uint8_t>& sets
     }
     return runs;
 }
+
+std::optional<TRun> GiveDosesTo(const TRun& run, uint8_t set) {
+    RunRequest request;
+    request.set = set;
+    request.protocol = kGivenDoses;
+    request.logscale = run.logscale;
+    request.given = run.dosing;
+    std::optional<TRun> given = MakeRequestedRun(request);
+    if (given) {
+        given->dosesOf = DosesOf{run.tag, run.protocol, run.effectOn};
+    }
+    return given;
+}
+
+std::vector<TRun> GiveDosesToOtherSets(const TRun& run) {
+    std::vector<TRun> runs;
+    const int32_t own = FamilyOf(run.tag) == DataSetFamily::Hull && run.tag != kAlternateHull
+                            ? kDefaultHull
+                            : run.tag;
+    for (uint8_t set : kBuiltInSets) {
+        if (set == own) {
+            continue;
+        }
+        if (std::optional<TRun> given = GiveDosesTo(run, set)) {
+            runs.push_back(std::move(*given));
+        }
+    }
+    return runs;
+}

@@ -93,6 +93,42 @@ RunDosing CustomProtocolDosing(const TProtocolSchedule& schedule) {
     return dosing;
 }
 
+TProtocolSchedule ScheduleOfDosing(const RunDosing& dosing) {
+    TProtocolSchedule schedule{};
+    for (const DoseChange& c : dosing.changes) {
+        const double minute = std::floor(c.minute);
+        if (!(minute >= 0 && minute < 120)) {
+            continue;
+        }
+        TProtocolStep& step = schedule[static_cast<std::size_t>(minute)];
+        step.bolus = step.changed ? step.bolus + c.bolusMg : c.bolusMg;
+        step.rate = c.rateMgPerHour;
+        step.changed = true;
+    }
+    return schedule;
+}
+
+void RunGivenDoses(const RunDosing& dosing) {
+    const TProtocolSchedule schedule = ScheduleOfDosing(dosing);
+    auto result = std::make_unique<TResultSeries>();  // current only once handed over
+    std::unique_ptr<TResultTable> table = CustomProtocolTable(schedule);
+    FillSeriesFromTable(*table, 0, *result);
+    auto rates = std::make_unique<TRateSeries>();
+    double rate = 0;
+    for (int m = 0; m < kScheduleMinutes; ++m) {
+        if (m < 120 && schedule[m].changed) {
+            rate = schedule[m].rate;
+        }
+        (*rates)[m] = rate;
+    }
+    inf_rate = 0;
+    std::unique_ptr<TRateSeries> previous = std::move(RateSeries);
+    RateSeries = std::move(rates);
+    if (!HandOverRun(kGivenDoses, std::move(table), std::move(result), dosing)) {
+        RateSeries = std::move(previous);
+    }
+}
+
 void RunCustomProtocol(const TProtocolSchedule& schedule) {
     auto result = std::make_unique<TResultSeries>();  // current only once handed over
     std::unique_ptr<TResultTable> table = CustomProtocolTable(schedule);

@@ -31,3 +31,14 @@ void RunCustomProtocol(const TProtocolSchedule& schedule);
 std::unique_ptr<TResultTable> CustomProtocolTable(const TProtocolSchedule& schedule);
 // What the schedule gives the patient: its changed minutes in order (minutes 0..119).
 RunDosing CustomProtocolDosing(const TProtocolSchedule& schedule);
+// The schedule of a run's dosing: each change at the start of its minute (a fraction of a
+// minute is dropped), the boluses of a minute added up, the last rate of a minute in force;
+// changes from minute 120 on are never applied and are left out.
+TProtocolSchedule ScheduleOfDosing(const RunDosing& dosing);
+
+// Gives a dosing, unchanged, to the set of the model state: from the empty state, minute by
+// minute as the custom protocol integrates (a bolus at minute r shows in entry r). Makes new
+// ResultSeries and RateSeries (the rate in force each minute) current and hands the result
+// over as protocol kGivenDoses with the dosing; a run that overflows changes neither. Leaves
+// inf_rate 0; dose is unchanged.
+void RunGivenDoses(const RunDosing& dosing);

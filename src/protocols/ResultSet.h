@@ -48,10 +48,12 @@ constexpr uint8_t kBolus06Infusion = 8;
 constexpr uint8_t kCustomProtocol = 9;
 constexpr uint8_t kConstantConcentration = 10;
 constexpr uint8_t kTargetBlock = 11;
+constexpr uint8_t kGivenDoses = 12;  // a run's dosing given unchanged to another set
 constexpr uint8_t kTestPlot = 255;
 
 // A protocol as one word for file names and the command line ("single", "two", "multiple",
-// "bolus0.2" .. "bolus0.6", "custom", "constant"); null for the test plot and unknown ids.
+// "bolus0.2" .. "bolus0.6", "custom", "constant", "block", and "given" for doses given to
+// another set); null for the test plot and unknown ids.
 const char* ProtocolWord(uint8_t protocol);
 
 // Makes a new series the current one and returns it.

@@ -48,6 +48,16 @@ struct RunConstants {
 // The model state's constants now.
 RunConstants CurrentConstants();
 
+// Where the doses of a run given another set's doses were computed: that run's set, protocol
+// and whether it modelled the effect site (its dosing is the run's own).
+struct DosesOf {
+    int32_t tag = 0;
+    uint8_t protocol = 0;
+    bool effectOn = false;
+
+    bool operator==(const DosesOf&) const = default;
+};
+
 struct TRun {
     uint8_t protocol = 0;
     int32_t tag = 0;  // the data set the plot was drawn for
@@ -61,6 +71,8 @@ struct TRun {
     // a custom or constant-concentration run; empty for a run made from its table alone.
     std::optional<TResultSeries> series;
     std::optional<TRateSeries> rates;
+    // A run given another run's doses (protocol kGivenDoses): where they came from.
+    std::optional<DosesOf> dosesOf;
 };
 
 // The run of a table as drawn with the given data set and flags, with the model state's

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "protocols/ResultSet.h"
 
@@ -58,7 +59,46 @@ const char* ProtocolLine(uint8_t protocol) {
     return nullptr;  // the test plot (255) and unknown ids have no protocol line
 }
 
+std::string TargetBlockLine(const RunDosing& dosing, bool effectOn) {
+    if (dosing.blockResponse > 0) {
+        return "Target response " + Shortest(dosing.blockResponse) + " %, computed infusion.";
+    }
+    return "Target " + Shortest(dosing.blockTarget) + " mg/l at " +
+           (effectOn ? "the effect site" : "the deep compartment") + ", computed infusion.";
+}
+
+namespace {
+
+// The line of a protocol that computed or was given a dosing.
+std::string LineOf(uint8_t protocol, const RunDosing& dosing, bool effectOn) {
+    if (protocol == kTargetBlock) {
+        return TargetBlockLine(dosing, effectOn);
+    }
+    const char* line = ProtocolLine(protocol);
+    return line != nullptr ? line : "";
+}
+
+}  // namespace
+
+std::string RunProtocolLine(const TRun& run) {
+    if (run.protocol == kGivenDoses && run.dosesOf) {
+        const char* set = DataSetName(run.dosesOf->tag);
+        return std::string("Doses of ") + (set != nullptr ? set : "another set") + ": " +
+               LineOf(run.dosesOf->protocol, run.dosing, run.dosesOf->effectOn);
+    }
+    return LineOf(run.protocol, run.dosing, run.effectOn);
+}
+
 std::string RunName(const TRun& run) {
+    if (run.protocol == kTargetBlock) {
+        return RunProtocolLine(run);
+    }
+    if (run.protocol == kGivenDoses && run.dosesOf) {
+        const char* set = DataSetName(run.tag);
+        const char* from = DataSetName(run.dosesOf->tag);
+        return std::string(set != nullptr ? set : "") + " given " +
+               (from != nullptr ? from : "another set") + "'s doses";
+    }
     if (run.protocol == kConstantConcentration) {
         return "Constant " + Shortest(run.dosing.targetMgPerL) + " mg/l";
     }

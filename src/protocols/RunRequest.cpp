@@ -96,6 +96,9 @@ void StartRequestedProtocol(const RunRequest& request) {
             inf_rate = 0;
             RunConstantConcentration(request.target);
             break;
+        case kGivenDoses:
+            RunGivenDoses(request.given);
+            break;
         case kTargetBlock:
             RunTargetBlock(request.response > 0
                                ? TrainOfFourConcentration(request.response, dataset)
@@ -125,12 +128,8 @@ RunRequest RequestOnSet(const TRun& run, uint8_t set) {
     if (run.protocol == kTwoDoses && !run.dosing.changes.empty()) {
         request.dose = run.dosing.changes.front().bolusMg;
     }
-    for (const DoseChange& c : run.dosing.changes) {
-        const auto minute = static_cast<std::size_t>(c.minute);
-        if (minute < request.schedule.size()) {
-            request.schedule[minute] = {true, c.bolusMg, c.rateMgPerHour};
-        }
-    }
+    request.schedule = ScheduleOfDosing(run.dosing);
+    request.given = run.dosing;
     return request;
 }
 

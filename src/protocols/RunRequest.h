@@ -31,6 +31,7 @@ struct RunRequest {
     // A target block: the response held (% of control) on a set that has a response curve, or
     // when 0 the site concentration `target` (mg/l).
     double response = 0;
+    RunDosing given;  // the doses given to the set by a run of kGivenDoses
 };
 
 // A protocol on the parameter set, dose and scale of the model state, as the main screen starts

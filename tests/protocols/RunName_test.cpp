@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/ResultSet.h"
 
@@ -52,6 +53,49 @@ TEST(RunNameTest, SaysWhatTheRunGave) {
     for (const Case& c : cases) {
         EXPECT_EQ(RunName(c.run), c.name);
     }
+}
+
+// A run whose line depends on what it held or where its doses came from.
+TEST(RunNameTest, TargetBlockAndGivenDosesSayTheirTargetAndSets) {
+    TRun block;
+    block.protocol = kTargetBlock;
+    block.tag = kDefaultHull;
+    block.dosing.blockResponse = 12.5;
+    block.dosing.blockTarget = 1.05;
+    TRun custom = block;
+    custom.tag = kCustom;
+    custom.dosing.blockResponse = 0;
+    custom.dosing.blockTarget = 1;
+    TRun effect = custom;
+    effect.effectOn = true;
+    TRun given = block;
+    given.protocol = kGivenDoses;
+    given.tag = kMarathe;
+    given.effectOn = true;
+    given.dosesOf = DosesOf{kDefaultHull, kTargetBlock, false};
+    TRun givenSingle = given;
+    givenSingle.dosesOf = DosesOf{kAlternateHull, kSingleDose, false};
+    struct Case {
+        const TRun& run;
+        const char *line, *name;
+    } cases[] = {
+        {block, "Target response 12.5 %, computed infusion.",
+         "Target response 12.5 %, computed infusion."},
+        {custom, "Target 1 mg/l at the deep compartment, computed infusion.",
+         "Target 1 mg/l at the deep compartment, computed infusion."},
+        {effect, "Target 1 mg/l at the effect site, computed infusion.",
+         "Target 1 mg/l at the effect site, computed infusion."},
+        {given, "Doses of Default ( Hull ): Target response 12.5 %, computed infusion.",
+         "Marathe given Default ( Hull )'s doses"},
+        {givenSingle, "Doses of Alternate ( Hull ): Single dose, 0.6mg/kg.",
+         "Marathe given Alternate ( Hull )'s doses"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.line, RunProtocolLine(c.run));
+        EXPECT_EQ(c.name, RunName(c.run));
+    }
+    EXPECT_EQ("Single dose, 0.6mg/kg.", RunProtocolLine(Given(kSingleDose, {})));
+    EXPECT_EQ(nullptr, ProtocolLine(kTargetBlock));
 }
 
 // Two runs of one protocol that gave different doses are told apart.
