@@ -25,11 +25,8 @@ std::optional<TRun> GiveDosesTo(const TRun& run, uint8_t set) {
     request.protocol = kGivenDoses;
     request.logscale = run.logscale;
     request.given = run.dosing;
-    std::optional<TRun> given = MakeRequestedRun(request);
-    if (given) {
-        given->dosesOf = DosesOf{run.tag, run.protocol, run.effectOn};
-    }
-    return given;
+    request.given.dosesOf = DosesOf{run.tag, run.protocol, run.effectOn};
+    return MakeRequestedRun(request);
 }
 
 std::vector<TRun> GiveDosesToOtherSets(const TRun& run) {

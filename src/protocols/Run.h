@@ -24,6 +24,16 @@ struct DoseChange {
     bool operator==(const DoseChange&) const = default;
 };
 
+// Where the doses of a run given another set's doses were computed: that run's set, protocol
+// and whether it modelled the effect site (the changes and targets are that run's).
+struct DosesOf {
+    int32_t tag = 0;
+    uint8_t protocol = 0;
+    bool effectOn = false;
+
+    bool operator==(const DosesOf&) const = default;
+};
+
 // What a run gave: its changes in minute order, the first at minute 0. A constant-
 // concentration run starts with its target times v1 as a bolus and changes its rate every
 // minute; its target is kept too.
@@ -34,6 +44,8 @@ struct RunDosing {
     // control; 0 when a Custom set was given the concentration).
     double blockTarget = 0;
     double blockResponse = 0;
+    // Doses given unchanged to another set (protocol kGivenDoses): where they came from.
+    std::optional<DosesOf> dosesOf = std::nullopt;
 
     bool operator==(const RunDosing&) const = default;
 };
@@ -48,16 +60,6 @@ struct RunConstants {
 // The model state's constants now.
 RunConstants CurrentConstants();
 
-// Where the doses of a run given another set's doses were computed: that run's set, protocol
-// and whether it modelled the effect site (its dosing is the run's own).
-struct DosesOf {
-    int32_t tag = 0;
-    uint8_t protocol = 0;
-    bool effectOn = false;
-
-    bool operator==(const DosesOf&) const = default;
-};
-
 struct TRun {
     uint8_t protocol = 0;
     int32_t tag = 0;  // the data set the plot was drawn for
@@ -71,8 +73,6 @@ struct TRun {
     // a custom or constant-concentration run; empty for a run made from its table alone.
     std::optional<TResultSeries> series;
     std::optional<TRateSeries> rates;
-    // A run given another run's doses (protocol kGivenDoses): where they came from.
-    std::optional<DosesOf> dosesOf;
 };
 
 // The run of a table as drawn with the given data set and flags, with the model state's

@@ -81,10 +81,10 @@ std::string LineOf(uint8_t protocol, const RunDosing& dosing, bool effectOn) {
 }  // namespace
 
 std::string RunProtocolLine(const TRun& run) {
-    if (run.protocol == kGivenDoses && run.dosesOf) {
-        const char* set = DataSetName(run.dosesOf->tag);
+    if (run.protocol == kGivenDoses && run.dosing.dosesOf) {
+        const char* set = DataSetName(run.dosing.dosesOf->tag);
         return std::string("Doses of ") + (set != nullptr ? set : "another set") + ": " +
-               LineOf(run.dosesOf->protocol, run.dosing, run.dosesOf->effectOn);
+               LineOf(run.dosing.dosesOf->protocol, run.dosing, run.dosing.dosesOf->effectOn);
     }
     return LineOf(run.protocol, run.dosing, run.effectOn);
 }
@@ -93,9 +93,9 @@ std::string RunName(const TRun& run) {
     if (run.protocol == kTargetBlock) {
         return RunProtocolLine(run);
     }
-    if (run.protocol == kGivenDoses && run.dosesOf) {
+    if (run.protocol == kGivenDoses && run.dosing.dosesOf) {
         const char* set = DataSetName(run.tag);
-        const char* from = DataSetName(run.dosesOf->tag);
+        const char* from = DataSetName(run.dosing.dosesOf->tag);
         return std::string(set != nullptr ? set : "") + " given " +
                (from != nullptr ? from : "another set") + "'s doses";
     }

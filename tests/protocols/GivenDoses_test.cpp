@@ -44,7 +44,9 @@ TEST_F(GivenDosesTest, DosesGivenToTheirOwnSetMakeTheSameRun) {
         const std::optional<TRun> again = GiveDosesTo(*run, kDefaultHull);
         ASSERT_TRUE(again);
         EXPECT_EQ(kGivenDoses, again->protocol);
-        EXPECT_EQ(run->dosing, again->dosing);
+        RunDosing given = run->dosing;
+        given.dosesOf = DosesOf{kDefaultHull, protocol, false};
+        EXPECT_EQ(given, again->dosing);
         ASSERT_EQ(run->rows.size(), again->rows.size());
         std::vector<std::array<double, 3>> expected = run->rows;
         if (protocol == kMultipleDoses) {
@@ -72,7 +74,7 @@ TEST_F(GivenDosesTest, TheDefaultTargetBlockGivenToMaratheBlocksLess) {
     EXPECT_EQ(kAlternateHull, given[0].tag);
     EXPECT_EQ(kMarathe, given[1].tag);
     const TRun& marathe = given[1];
-    EXPECT_EQ(std::optional(DosesOf{kDefaultHull, kTargetBlock, false}), marathe.dosesOf);
+    EXPECT_EQ(std::optional(DosesOf{kDefaultHull, kTargetBlock, false}), marathe.dosing.dosesOf);
     EXPECT_EQ("Marathe given Default ( Hull )'s doses", RunName(marathe));
     EXPECT_EQ("Doses of Default ( Hull ): Target response 10 %, computed infusion.",
               RunProtocolLine(marathe));
@@ -96,7 +98,7 @@ TEST_F(GivenDosesTest, ACustomSetsDosesGoToEveryBuiltInSet) {
     ASSERT_EQ(3u, given.size());
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(kBuiltInSets[i], given[i].tag);
-        EXPECT_EQ(kCustom, given[i].dosesOf->tag);
+        EXPECT_EQ(kCustom, given[i].dosing.dosesOf->tag);
     }
 }
 

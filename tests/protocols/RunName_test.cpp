@@ -72,9 +72,9 @@ TEST(RunNameTest, TargetBlockAndGivenDosesSayTheirTargetAndSets) {
     given.protocol = kGivenDoses;
     given.tag = kMarathe;
     given.effectOn = true;
-    given.dosesOf = DosesOf{kDefaultHull, kTargetBlock, false};
+    given.dosing.dosesOf = DosesOf{kDefaultHull, kTargetBlock, false};
     TRun givenSingle = given;
-    givenSingle.dosesOf = DosesOf{kAlternateHull, kSingleDose, false};
+    givenSingle.dosing.dosesOf = DosesOf{kAlternateHull, kSingleDose, false};
     struct Case {
         const TRun& run;
         const char *line, *name;
