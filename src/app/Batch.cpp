@@ -261,8 +261,10 @@ struct BatchRun {
     std::string setFile;
     uint8_t protocol;
     double target;
+    double response;  // a target block on a built-in set
     TProtocolSchedule schedule;
     bool log;
+    int giveTo = -1;  // the built-in set the run's doses are given to, or -1
 };
 
 // Makes a run as the main screen makes it and hands it over to the batch's document; true when
@@ -282,12 +284,29 @@ bool MakeRun(const BatchRun& run, BatchPlatform& batch, const DisplayDocument& d
     request.protocol = run.protocol;
     request.schedule = run.schedule;
     request.target = run.target;
+    request.response = HasTrainOfFour(run.set) ? run.response : 0;
     LoadRequestedSet(request);
     if (!ParametersUsable()) {
         return false;
     }
-    return Guarded(batch, [&] { StartRequestedProtocol(request); }) &&
-           document.CurrentRun() != nullptr;
+    if (!Guarded(batch, [&] { StartRequestedProtocol(request); }) ||
+        document.CurrentRun() == nullptr) {
+        return false;
+    }
+    if (run.giveTo < 0) {
+        return true;
+    }
+    // The doses of the run on view given, unchanged, to the other set.
+    const TRun& source = *document.CurrentRun();
+    RunRequest given;
+    given.set = static_cast<uint8_t>(run.giveTo);
+    given.logscale = run.log;
+    given.protocol = kGivenDoses;
+    given.given = source.dosing;
+    given.given.dosesOf = DosesOf{source.tag, source.protocol, source.effectOn};
+    LoadRequestedSet(given);
+    return Guarded(batch, [&] { StartRequestedProtocol(given); }) &&
+           document.CurrentRun() != nullptr && document.CurrentRun()->protocol == kGivenDoses;
 }
 
 // The bytes of an output of the run on view, made by the writer the Display window uses.
@@ -350,9 +369,9 @@ bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOut
     if (!ReadSchedule(request.scheduleFile, schedule, batch)) {
         return false;
     }
-    if (!MakeRun(
-            {request.set, request.setFile, request.protocol, request.target, schedule, request.log},
-            batch, document)) {
+    if (!MakeRun({request.set, request.setFile, request.protocol, request.target, request.response,
+                  schedule, request.log, request.giveTo},
+                 batch, document)) {
         return false;
     }
     StopIfInterrupted();
@@ -448,8 +467,9 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
     std::vector<std::string> labels;
     for (uint8_t set : kBuiltInSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
-            if (!MakeRun({set, {}, protocol, kDefaultTarget, schedule, request.log}, batch,
-                         document)) {
+            if (!MakeRun(
+                    {set, {}, protocol, kDefaultTarget, kDefaultResponse, schedule, request.log},
+                    batch, document)) {
                 return false;
             }
             StopIfInterrupted();

@@ -29,8 +29,8 @@ constexpr std::array<OutputName, 7> kOutputs{{{BatchOutput::Bmp, "--bmp"},
                                               {BatchOutput::Endpoints, "--endpoints"}}};
 
 // The options that take a value, the outputs' included.
-constexpr std::array<const char*, 5> kValueOptions{"--set", "--protocol", "--schedule", "--target",
-                                                   "--all"};
+constexpr std::array<const char*, 7> kValueOptions{
+    "--set", "--protocol", "--schedule", "--target", "--response", "--give-to", "--all"};
 // The options without a value.
 constexpr std::array<const char*, 5> kFlags{"--batch", "--help", "-h", "--version", "--log"};
 
@@ -66,7 +66,7 @@ bool IsOwnOption(std::string_view argument) {
 }
 
 std::optional<uint8_t> ProtocolOf(std::string_view word) {
-    for (uint8_t id = kSingleDose; id <= kConstantConcentration; ++id) {
+    for (uint8_t id = kSingleDose; id <= kTargetBlock; ++id) {
         if (word == ProtocolWord(id)) {
             return id;
         }
@@ -76,7 +76,7 @@ std::optional<uint8_t> ProtocolOf(std::string_view word) {
 
 std::string ProtocolWords() {
     std::string words;
-    for (uint8_t id = kSingleDose; id <= kConstantConcentration; ++id) {
+    for (uint8_t id = kSingleDose; id <= kTargetBlock; ++id) {
         words += std::string(words.empty() ? "" : "|") + ProtocolWord(id);
     }
     return words;
@@ -194,6 +194,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     std::string setWord;
     bool protocolGiven = false;
     bool targetGiven = false;
+    bool responseGiven = false;
+    std::string targetText;
+    std::string giveToWord;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -265,13 +268,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (option == "--schedule") {
             batch.scheduleFile = value;
         } else if (option == "--target") {
-            double target = 0;
-            if (!ParseReal(value, target) || !(target >= kMinTarget && target <= kMaxTarget)) {
-                return Failed("--target must be a concentration from 1 to 5 mg/l (not '" + value +
-                              "')");
+            // Its range is the protocol's, checked once every option is read.
+            if (!ParseReal(value, batch.target)) {
+                batch.target = -1;
             }
-            batch.target = target;
+            targetText = value;
             targetGiven = true;
+        } else if (option == "--response") {
+            double response = 0;
+            if (!ParseReal(value, response) ||
+                !(response >= kMinResponse && response <= kMaxResponse)) {
+                return Failed("--response must be a response from 1 to 90 % of control (not '" +
+                              value + "')");
+            }
+            batch.response = response;
+            responseGiven = true;
+        } else if (option == "--give-to") {
+            giveToWord = value;
+            for (uint8_t id : kBuiltInSets) {
+                if (value == DataSetWord(id)) {
+                    batch.giveTo = id;
+                }
+            }
+            if (batch.giveTo < 0) {
+                return Failed(
+                    "--give-to takes a built-in set: default, alternate or marathe (not '" + value +
+                    "')");
+            }
         } else if (option == "--all") {
             if (value == kStandardOutput) {
                 return Failed("--all needs a folder, not standard output");
@@ -286,7 +309,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.action = CommandLine::Action::Batch;
 
     if (!batch.allDir.empty()) {
-        for (const char* other : {"--set", "--protocol", "--schedule", "--target"}) {
+        for (const char* other :
+             {"--set", "--protocol", "--schedule", "--target", "--response", "--give-to"}) {
             if (std::find(given.begin(), given.end(), other) != given.end()) {
                 return Failed(std::string("--all makes every run: it takes no ") + other);
             }
@@ -309,8 +333,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!batch.scheduleFile.empty() && batch.protocol != kCustomProtocol) {
         return Failed("--schedule is for --protocol custom only");
     }
-    if (targetGiven && batch.protocol != kConstantConcentration) {
-        return Failed("--target is for --protocol constant only");
+    const bool block = batch.protocol == kTargetBlock;
+    const bool builtIn = batch.set != kCustom;
+    if (targetGiven && !(batch.protocol == kConstantConcentration || (block && !builtIn))) {
+        return Failed(block ? "--target is for a Custom set: a built-in set's block takes "
+                              "--response"
+                            : "--target is for --protocol constant, or block on a Custom set");
+    }
+    if (targetGiven && batch.protocol == kConstantConcentration &&
+        !(batch.target >= kMinTarget && batch.target <= kMaxTarget)) {
+        return Failed("--target must be a concentration from 1 to 5 mg/l (not '" + targetText +
+                      "')");
+    }
+    if (targetGiven && block && !(batch.target >= kMinSiteTarget && batch.target <= kMaxTarget)) {
+        return Failed("--target must be a concentration from 0.1 to 5 mg/l (not '" + targetText +
+                      "')");
+    }
+    if (block && !builtIn && !targetGiven) {
+        batch.target = kDefaultSiteTarget;
+    }
+    if (responseGiven && !(block && builtIn)) {
+        return Failed(block ? "--response is for a built-in set: a Custom set's block takes "
+                              "--target"
+                            : "--response is for --protocol block only");
+    }
+    if (batch.giveTo >= 0 && batch.giveTo == batch.set) {
+        return Failed("--give-to must name another set than --set (" + giveToWord + ")");
     }
     if (batch.log && !HasLogScale(batch.set)) {
         return Failed("--log is not available with a Custom set (" + setWord + ")");
@@ -383,8 +431,9 @@ std::string UsageText() {
     return "Usage: tenavex\n"
            "       tenavex --help | --version\n"
            "       tenavex --batch --protocol PROTOCOL [--set SET] [--schedule FILE]\n"
-           "               [--target T] [--log] [--bmp F] [--ascii F] [--dbf F] [--csv F]\n"
-           "               [--pdf F] [--plot-pdf F] [--endpoints F]\n"
+           "               [--target T] [--response R] [--give-to SET] [--log] [--bmp F]\n"
+           "               [--ascii F] [--dbf F] [--csv F] [--pdf F] [--plot-pdf F]\n"
+           "               [--endpoints F]\n"
            "       tenavex --batch --all DIR [--log]\n"
            "SET is default, alternate, marathe or a Custom INI file, PROTOCOL one of\n"
            "  " +
@@ -414,8 +463,17 @@ std::string HelpText() {
            "                    custom      a schedule; without --schedule 0.6 mg/kg and\n"
            "                                0.6 mg/kg/h from minute 0, no change\n"
            "                    constant    the infusion that holds the plasma at --target\n"
+           "                    block       the infusion, computed minute by minute, that\n"
+           "                                holds the response at --response (the deep\n"
+           "                                compartment or effect site at its level)\n"
            "  --schedule FILE   the schedule CSV of the schedule editor, for custom\n"
-           "  --target T        the target of constant, 1 to 5 mg/l (1.5 when not given)\n"
+           "  --target T        the target of constant, 1 to 5 mg/l (1.5 when not given);\n"
+           "                    of block on a Custom set, 0.1 to 5 mg/l at the deep\n"
+           "                    compartment or effect site (1 when not given)\n"
+           "  --response R      the response block holds on a built-in set, 1 to 90 %\n"
+           "                    of control (10 when not given)\n"
+           "  --give-to SET     give the run's doses, unchanged, to another built-in set\n"
+           "                    and write the files of that run instead\n"
            "  --log             draw the train-of-four curve on a logarithmic scale; the\n"
            "                    concentrations stay linear (not for a Custom set)\n"
            "  --bmp F           the plot's picture (Windows bitmap, 600 x 400)\n"

@@ -22,16 +22,27 @@ inline constexpr const char* kStandardOutput = "-";
 inline constexpr double kDefaultTarget = 1.5;
 inline constexpr double kMinTarget = 1;
 inline constexpr double kMaxTarget = 5;
+// The target block's response when none is given, and its range (% of control); the range of
+// a Custom set's site concentration (mg/l), whose default is 1.
+inline constexpr double kDefaultResponse = 10;
+inline constexpr double kMinResponse = 1;
+inline constexpr double kMaxResponse = 90;
+inline constexpr double kMinSiteTarget = 0.1;
+inline constexpr double kDefaultSiteTarget = 1;
 
 struct BatchRequest {
     // A built-in parameter set (kDefaultHull, kAlternateHull, kMarathe), or kCustom with the
     // INI file in setFile.
     uint8_t set = 0;
     std::string setFile;
-    uint8_t protocol = 0;            // a protocol id, kSingleDose .. kConstantConcentration
-    std::string scheduleFile;        // custom only; empty for the dialogue's defaults
-    double target = kDefaultTarget;  // constant only
+    uint8_t protocol = 0;                // a protocol id, kSingleDose .. kTargetBlock
+    std::string scheduleFile;            // custom only; empty for the dialogue's defaults
+    double target = kDefaultTarget;      // constant, and block on a Custom set (its site, mg/l)
+    double response = kDefaultResponse;  // block on a built-in set (% of control)
     bool log = false;
+    // With --give-to: the built-in set the run's doses are given to, whose run's files are
+    // written; -1 for none.
+    int giveTo = -1;
     std::vector<std::pair<BatchOutput, std::string>> outputs;
     // With --all: the folder of every protocol's files on every built-in set.
     std::string allDir;

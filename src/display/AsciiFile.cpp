@@ -29,7 +29,7 @@ std::string AsciiFileText(const TResultSeries& series) {
     if (layout == Layout::None) {
         return {};
     }
-    const bool withRate = plotOnView.protocol == kConstantConcentration;
+    const bool withRate = HasRateColumn(plotOnView.protocol);
     const bool withEffect = layout == Layout::Marathe || (layout == Layout::Custom && effect_on);
 
     std::string text;

@@ -57,7 +57,7 @@ TDbfFields FieldsOfPlotOnView() {
             }
             break;
     }
-    if (plotOnView.protocol == kConstantConcentration) {
+    if (HasRateColumn(plotOnView.protocol)) {
         fields.push_back({"INF_RATE", 10});
     }
     return fields;

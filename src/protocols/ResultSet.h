@@ -51,6 +51,17 @@ constexpr uint8_t kTargetBlock = 11;
 constexpr uint8_t kGivenDoses = 12;  // a run's dosing given unchanged to another set
 constexpr uint8_t kTestPlot = 255;
 
+// Whether the data files of a protocol's plot have the rate column: the protocols whose rate
+// changes every minute (constant concentration, target block, and doses given to another set).
+constexpr bool HasRateColumn(uint8_t protocol) {
+    return protocol == kConstantConcentration || protocol == kTargetBlock ||
+           protocol == kGivenDoses;
+}
+// Whether a protocol hands a rate series over with its plot, released when the plot closes.
+constexpr bool HandsOverRates(uint8_t protocol) {
+    return protocol == kCustomProtocol || HasRateColumn(protocol);
+}
+
 // A protocol as one word for file names and the command line ("single", "two", "multiple",
 // "bolus0.2" .. "bolus0.6", "custom", "constant", "block", and "given" for doses given to
 // another set); null for the test plot and unknown ids.

@@ -82,7 +82,29 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--batch", "--protocol", "constant", "--target", "1.5mg", "--csv", "a"}, "not '1.5mg'"},
         {{"--batch", "--protocol", "constant", "--target", "nan", "--csv", "a"}, "not 'nan'"},
         {{"--batch", "--protocol", "single", "--target", "2", "--csv", "a"},
-         "--target is for --protocol constant only"},
+         "--target is for --protocol constant, or block on a Custom set"},
+        {{"--batch", "--protocol", "block", "--target", "1", "--csv", "a"},
+         "--target is for a Custom set: a built-in set's block takes --response"},
+        {{"--batch", "--set", "my.ini", "--protocol", "block", "--target", "0.05", "--csv", "a"},
+         "--target must be a concentration from 0.1 to 5 mg/l (not '0.05')"},
+        {{"--batch", "--set", "my.ini", "--protocol", "block", "--target", "x", "--csv", "a"},
+         "(not 'x')"},
+        {{"--batch", "--protocol", "block", "--response", "95", "--csv", "a"},
+         "--response must be a response from 1 to 90 % of control (not '95')"},
+        {{"--batch", "--protocol", "block", "--response", "0.5", "--csv", "a"}, "not '0.5'"},
+        {{"--batch", "--set", "my.ini", "--protocol", "block", "--response", "10", "--csv", "a"},
+         "--response is for a built-in set: a Custom set's block takes --target"},
+        {{"--batch", "--protocol", "constant", "--response", "10", "--csv", "a"},
+         "--response is for --protocol block only"},
+        {{"--batch", "--protocol", "single", "--give-to", "custom.ini", "--csv", "a"},
+         "--give-to takes a built-in set: default, alternate or marathe (not 'custom.ini')"},
+        {{"--batch", "--set", "marathe", "--protocol", "single", "--give-to", "marathe", "--csv",
+          "a"},
+         "--give-to must name another set than --set (marathe)"},
+        {{"--batch", "--protocol", "single", "--give-to", "default", "--csv", "a"},
+         "another set than --set"},
+        {{"--batch", "--all", "d", "--response", "10"}, "it takes no --response"},
+        {{"--batch", "--all", "d", "--give-to", "marathe"}, "it takes no --give-to"},
         {{"--batch", "--protocol", "two", "--schedule", "s.csv", "--csv", "a"},
          "--schedule is for --protocol custom only"},
         {{"--batch", "--set", "my.ini", "--protocol", "single", "--log", "--csv", "a"},
@@ -107,7 +129,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 }
 
 TEST(CommandLine, ABatchRunTakesEveryProtocolWordAndSet) {
-    for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
+    for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
         for (const char* set : {"default", "alternate", "marathe"}) {
             const CommandLine line = ParseCommandLine(
                 {"--batch", "--set", set, "--protocol", ProtocolWord(protocol), "--csv", "a"});
@@ -163,6 +185,41 @@ TEST(CommandLine, DefaultsOfABatch) {
         ParseCommandLine({"--batch", "--protocol", "custom", "--schedule", "s.csv", "--csv", "a"});
     ASSERT_TRUE(schedule.ok()) << schedule.error;
     EXPECT_EQ(schedule.batch.scheduleFile, "s.csv");
+}
+
+TEST(CommandLine, ATargetBlockTakesAResponseOrACustomSetsConcentration) {
+    const struct {
+        Arguments arguments;
+        double response, target;
+        int giveTo;
+    } cases[] = {
+        {{"--batch", "--protocol", "block", "--csv", "a"}, 10, kDefaultTarget, -1},
+        {{"--batch", "--protocol", "block", "--response", "12.5", "--csv", "a"},
+         12.5,
+         kDefaultTarget,
+         -1},
+        {{"--batch", "--set", "c.ini", "--protocol", "block", "--csv", "a"}, 10, 1, -1},
+        {{"--batch", "--set", "c.ini", "--protocol", "block", "--target=0.1", "--csv", "a"},
+         10,
+         0.1,
+         -1},
+        {{"--batch", "--set", "c.ini", "--protocol", "single", "--give-to", "default", "--csv",
+          "a"},
+         10,
+         kDefaultTarget,
+         kDefaultHull},
+        {{"--batch", "--protocol", "block", "--give-to", "marathe", "--csv", "a"},
+         10,
+         kDefaultTarget,
+         kMarathe},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        ASSERT_TRUE(line.ok()) << line.error;
+        EXPECT_EQ(c.response, line.batch.response);
+        EXPECT_EQ(c.target, line.batch.target);
+        EXPECT_EQ(c.giveTo, line.batch.giveTo);
+    }
 }
 
 TEST(CommandLine, HelpSaysWhatTheBolusProtocolsGive) {

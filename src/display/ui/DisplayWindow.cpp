@@ -603,7 +603,7 @@ void TForm2::WarnClick() {
 void TForm2::Close2Click() {
     hide();
     const uint8_t onView = plotOnView.protocol;
-    if (onView == kCustomProtocol || onView == kConstantConcentration) {
+    if (HandsOverRates(onView)) {
         RateSeries.reset();  // handed over with the plot, it goes when the plot is closed
     }
     // Back to the screen the plot came from.
