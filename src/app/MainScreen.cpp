@@ -299,6 +299,7 @@ std::span<const TRunMenuItem> BolusMenuItems() {
         {"Schedule &editor...", "scheduleClick", &TScreen1Form::scheduleClick},
         {nullptr, nullptr, nullptr},
         {"&Constant concentration", "constclick", &TScreen1Form::constclick},
+        {"Target &block...", "blockClick", &TScreen1Form::blockClick},
         {nullptr, nullptr, nullptr},
         {"&Decrement times...", "decrementClick", &TScreen1Form::decrementClick},
     };
@@ -423,6 +424,10 @@ void TScreen1Form::inf_buttonClick() {
 
 void TScreen1Form::constclick() {
     Run(this, false, [] { EnterTarget(); });
+}
+
+void TScreen1Form::blockClick() {
+    Run(this, false, [] { EnterTargetBlock(); });
 }
 
 void TScreen1Form::decrementClick() {

@@ -62,6 +62,8 @@ class TScreen1Form : public QMainWindow {
     void inf_5Click();
     void inf_buttonClick();
     void constclick();
+    // Bolus/infusion > Target block...: the infusion that holds a level of block.
+    void blockClick();
     // Bolus/infusion > Decrement times...: the decrement times of the current set.
     void decrementClick();
     // Opens the schedule editor beside the Display window.

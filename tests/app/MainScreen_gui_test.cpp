@@ -184,8 +184,8 @@ TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
          {"0.&2mg / 0.6mg/kg.hr Inf_1Click", "0.&3mg / 0.6mg/kg.hr inf_2Click",
           "0.&4mg / 0.6mg/kg.hr inf_3Click", "0.&5mg / 0.6mg/kg.hr inf_4Click",
           "0.&6mg / 0.6mg/kg.hr inf_5Click", "-", "C&ustom Dosing inf_buttonClick",
-          "Schedule &editor... scheduleClick", "-", "&Constant concentration constclick", "-",
-          "&Decrement times... decrementClick"}},
+          "Schedule &editor... scheduleClick", "-", "&Constant concentration constclick",
+          "Target &block... blockClick", "-", "&Decrement times... decrementClick"}},
         {"H&elp", {"&Contents HelpClick", "&About AboutClick", "-", "&Test Routines Testclick"}},
         {"&WARNING !!", {}},
     };
@@ -514,7 +514,7 @@ TEST_F(Screen1Test, NoRunStartsWithUnusableParameters) {
     const std::string refusal = UnusableParameterText().value();
     for (const char* handler :
          {"singleClick", "twoClick", "multiClick", "Inf_1Click", "inf_2Click", "inf_3Click",
-          "inf_4Click", "inf_5Click", "inf_buttonClick", "constclick"}) {
+          "inf_4Click", "inf_5Click", "inf_buttonClick", "constclick", "blockClick"}) {
         // The refusal alone: no question of the protocol's dialogs, no wait form, no plot.
         script.ExpectMessage(refusal);
         screen->MenuItem(handler)->trigger();
@@ -532,6 +532,29 @@ TEST_F(Screen1Test, ConstantConcentrationHidesTheWaitFormAfterItsDialog) {
     EXPECT_EQ(probe.protocols, std::vector<uint8_t>{10});
     EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(WaitForm->isVisible());
+}
+
+TEST_F(Screen1Test, TargetBlockRunsFromEitherMenuAndCancelRunsNothing) {
+    const char* prompt = "Enter target response (% of control) 1..90 :";
+    screen->MaratheButton->click();
+    script.ExpectQuestion("Target block", prompt, "10", std::nullopt);
+    screen->MenuItem("blockClick")->trigger();
+    EXPECT_TRUE(probe.protocols.empty());
+    EXPECT_TRUE(probe.waitShowing.empty());
+
+    script.ExpectQuestion("Target block", prompt, "10", "15");
+    screen->MenuItem("blockClick")->trigger();
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{kTargetBlock});
+    EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(WaitForm->isVisible());
+
+    probe.protocols.clear();
+    script.ExpectQuestion("Target block", prompt, "10", "10");
+    Form2->findChild<QAction*>("blockClick")->trigger();
+    EXPECT_EQ(probe.protocols, std::vector<uint8_t>{kTargetBlock});
+    ASSERT_NE(Form2->CurrentRun(), nullptr);
+    EXPECT_EQ(Form2->CurrentRun()->tag, kMarathe);
+    EXPECT_EQ(Form2->CurrentRun()->dosing.blockResponse, 10.0);
 }
 
 TEST_F(Screen1Test, CustomDosingHidesTheWaitFormAfterItsRun) {
