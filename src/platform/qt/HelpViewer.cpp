@@ -52,8 +52,8 @@ QTextBrowser* Browser() {
 }
 
 bool IsKnownTopic(const std::string& context) {
-    static const std::array<std::string, 8> topics{"about",     "print",   "save",   "schedule",
-                                                   "decrement", "compare", "custom", "tests"};
+    static const std::array<std::string, 9> topics{
+        "about", "print", "save", "schedule", "decrement", "compare", "custom", "tests", "block"};
     for (const auto& topic : topics) {
         if (topic == context) {
             return true;

@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                                            Topic{"compare", "compare", "compare"},  // endpoints
                                            Topic{"custom", "custom", "custom"},     // constants
                                            Topic{"tests", "tests", "tests"},        // test screens
+                                           Topic{"block", "block", "block"},        // target block
                                            Topic{"contents", "", ""},  // Help, Contents
                                            Topic{"unknown", "no such topic", ""}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
