@@ -20,6 +20,7 @@
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
 #include "model/ui/ConstantsEditor.h"
+#include "model/ui/SetCardWindow.h"
 #include "platform/Platform.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
@@ -247,6 +248,7 @@ void TScreen1Form::BuildMenu() {
     AddItem(constants, "Cust&om", "Custom1Click", &TScreen1Form::Custom1Click);
     constants->addSeparator();
     AddItem(constants, "&View", "ViewButtonClick", &TScreen1Form::ViewButtonClick);
+    AddItem(constants, "Set &card...", "SetCardClick", &TScreen1Form::SetCardClick);
     constants->addSeparator();
     AddItem(constants, "To&ggle Log scale", "ToggleLogscale1Click",
             &TScreen1Form::ToggleLogscale1Click);
@@ -317,6 +319,7 @@ void TScreen1Form::MarkDataSet(QRadioButton* button, uint8_t id) {
     GroupBoxlog->setEnabled(HasLogScale(id));
     logON->setEnabled(HasLogScale(id));
     logOFF->setEnabled(HasLogScale(id));
+    RefreshSetCard();
 }
 
 void TScreen1Form::SelectDataSet(uint8_t id, QRadioButton* button) {
@@ -424,6 +427,10 @@ void TScreen1Form::inf_buttonClick() {
 
 void TScreen1Form::constclick() {
     Run(this, false, [] { EnterTarget(); });
+}
+
+void TScreen1Form::SetCardClick() {
+    ShowSetCard();
 }
 
 void TScreen1Form::blockClick() {

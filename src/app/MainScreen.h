@@ -64,6 +64,8 @@ class TScreen1Form : public QMainWindow {
     void constclick();
     // Bolus/infusion > Target block...: the infusion that holds a level of block.
     void blockClick();
+    // Constants > Set card...: the derived figures of the set chosen.
+    void SetCardClick();
     // Bolus/infusion > Decrement times...: the decrement times of the current set.
     void decrementClick();
     // Opens the schedule editor beside the Display window.

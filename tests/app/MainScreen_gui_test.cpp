@@ -176,8 +176,9 @@ TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
         {"&Constants",
          {"&Default ( Hull ) Default1Click", "&Alternate (Hull) AlternatHull1Click",
-          "Ma&rathe Marathe1Click", "Cust&om Custom1Click", "-", "&View ViewButtonClick", "-",
-          "To&ggle Log scale ToggleLogscale1Click", "-", "E&xit Exit1Click"}},
+          "Ma&rathe Marathe1Click", "Cust&om Custom1Click", "-", "&View ViewButtonClick",
+          "Set &card... SetCardClick", "-", "To&ggle Log scale ToggleLogscale1Click", "-",
+          "E&xit Exit1Click"}},
         {"&Intermittent",
          {"&Single dose singleClick", "T&wo doses twoClick", "Mu&ltiple doses multiClick"}},
         {"&Bolus/infusion",

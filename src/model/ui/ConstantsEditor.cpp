@@ -4,12 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <cmath>
+#include <vector>
 
 #include "model/DataSets.h"
 #include "model/FixedText.h"
 #include "model/IniWriter.h"
 #include "model/ModelState.h"
 #include "model/ParseReal.h"
+#include "model/SetCard.h"
+#include "model/ui/SetCardWindow.h"
 #include "platform/Platform.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
@@ -44,6 +48,13 @@ const RowLayout kRows[9] = {
 // Edit8, Edit9.
 constexpr int kFillOrder[9] = {0, 1, 4, 2, 3, 5, 6, 7, 8};
 
+// The window, and the column of figures that a Custom set's editor has right of its buttons.
+constexpr int kWidth = 427;
+constexpr int kHeight = 311;
+constexpr int kFiguresX = 392;
+constexpr int kFiguresWidth = 270;
+constexpr int kWideWidth = kFiguresX + kFiguresWidth + kWidth - 392;
+
 constexpr int kRowX = 8;
 constexpr int kEditX = 128;
 constexpr int kRowWidth = 121;
@@ -64,7 +75,7 @@ TInt_con::TInt_con(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("Int_con");
     setWindowTitle("Integration Constants");
-    setFixedSize(427, 311);
+    setFixedSize(kWidth, kHeight);
 
     for (int i = 0; i < 9; ++i) {
         const RowLayout& layout = kRows[i];
@@ -111,6 +122,13 @@ TInt_con::TInt_con(QWidget* parent)
             }
         }
     }
+    figures_ = NewLabel("", {kFiguresX, 24, kFiguresWidth, kHeight - 24 - 8}, this, "Figures");
+    figures_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    figures_->setWordWrap(true);
+    figures_->setTextFormat(Qt::RichText);
+    figures_->setAccessibleName("Figures of these values");
+    figures_->hide();
+
     setTabOrder(previous, Save);
     setTabOrder(Save, Exit1);
     HelpOnF1(this, "custom");
@@ -129,6 +147,11 @@ void TInt_con::Show_constants() {
         row.edit->setReadOnly(!custom);
     }
     Save->setVisible(custom);
+    // A Custom set's editor grows to the right for its figures; every control stays in place.
+    const double grown = figures_->x() / static_cast<double>(kFiguresX);
+    setFixedWidth(static_cast<int>(std::lround((custom ? kWideWidth : kWidth) * grown)));
+    figures_->setVisible(custom);
+    ShowFigures();
     rows_[0].edit->setFocus();
     CentreOnScreen(this);
     ShowModal(*this);
@@ -143,7 +166,36 @@ void TInt_con::StoreText(int row) {
     double value = 0;
     if (ParseReal(rows_[row].edit->text().toStdString(), value)) {
         *rows_[row].parameter = value;
+        ShowFigures();
+        RefreshSetCard();
     }
+}
+
+void TInt_con::ShowFigures() {
+    if (dataset != kCustom) {
+        return;
+    }
+    // The model the values give once the editor closes: the effect site follows v3.
+    TModelState model = modelState;
+    model.effect_on = v3 > 0 ? 1 : 0;
+    QString html = "<b>Figures of these values</b><table cellspacing=\"0\" cellpadding=\"1\">";
+    const std::vector<CardLine> lines = SetCardLines(model, dataset);
+    for (const CardLine& line : lines) {
+        if (line.name.starts_with("Half-life") || line.name.starts_with("Plasma") ||
+            line.name.starts_with("Volume") || line.name.starts_with("Effect-site")) {
+            html += "<tr><td>" + QString::fromStdString(line.name).toHtmlEscaped() +
+                    "&nbsp;</td><td align=\"right\">" +
+                    QString::fromStdString(line.value).toHtmlEscaped() + "</td><td>&nbsp;" +
+                    QString::fromStdString(line.unit).toHtmlEscaped() + "</td></tr>";
+        }
+    }
+    html += "</table>";
+    const std::string warning = StepWarning(FastestRate(model));
+    if (!warning.empty()) {
+        html += "<p style=\"color:#a00000\">" + QString::fromStdString(warning).toHtmlEscaped() +
+                "</p>";
+    }
+    figures_->setText(html);
 }
 
 void TInt_con::Edit1Change() {

@@ -55,10 +55,14 @@ class TInt_con : public QDialog {
     };
     void StoreText(int row);
     static void SetEffectSiteByV3();
+    // The column of the set's figures and the integration step's warning, for the values in
+    // the boxes now.
+    void ShowFigures();
 
     Row rows_[9];  // Edit1..Edit9 in the order of their names
     QPushButton* Save = nullptr;
     QPushButton* Exit1 = nullptr;
+    QLabel* figures_ = nullptr;  // shown while a Custom set is edited
 };
 
 extern TInt_con*& Int_con;  // the one instance, created at start-up

@@ -52,8 +52,9 @@ QTextBrowser* Browser() {
 }
 
 bool IsKnownTopic(const std::string& context) {
-    static const std::array<std::string, 9> topics{
-        "about", "print", "save", "schedule", "decrement", "compare", "custom", "tests", "block"};
+    static const std::array<std::string, 10> topics{"about",     "print",   "save",   "schedule",
+                                                    "decrement", "compare", "custom", "tests",
+                                                    "block",     "sets"};
     for (const auto& topic : topics) {
         if (topic == context) {
             return true;

@@ -202,6 +202,42 @@ TEST_F(ConstantsEditorTest, CustomSetIsEditableAndEveryAcceptedKeystrokeCounts) 
     EXPECT_EQ(3.1, v1);
 }
 
+// A Custom set's editor grows to the right for a column of the values' figures, which follow
+// every accepted keystroke and warn of constants the 0.1-minute step cannot follow; every
+// control keeps its place. A built-in set's editor stays as it is.
+TEST_F(ConstantsEditorTest, ACustomSetsFiguresAndTheStepsWarningFollowTheValues) {
+    auto* figures = editor->findChild<QLabel*>("Figures");
+    ASSERT_NE(nullptr, figures);
+    View([&] {
+        EXPECT_FALSE(figures->isVisible());
+        EXPECT_EQ(427, editor->width());
+    });
+    LoadCustom();
+    View([&] {
+        EXPECT_TRUE(figures->isVisible());
+        EXPECT_EQ(697, editor->width());
+        EXPECT_EQ(311, editor->height());
+        EXPECT_EQ(QRect(288, 88, 89, 57), Button("Save")->geometry());
+        EXPECT_EQ(QRect(288, 152, 89, 57), Button("Exit1")->geometry());
+        EXPECT_EQ(QRect(128, 184, 121, 24), Edit(5)->geometry());
+        EXPECT_GE(figures->x(), Button("Save")->geometry().right());
+        EXPECT_LE(figures->geometry().right(), editor->width());
+        const QString before = figures->text();
+        EXPECT_TRUE(before.contains("20.8")) << before.toStdString();  // Default's slow half-life
+        EXPECT_FALSE(before.contains("not accurate"));
+        ClearBox(Edit(5));
+        Type(Edit(5), "12");
+        EXPECT_TRUE(figures->text().contains("runs with this set are not accurate"));
+        Type(Edit(5), "0");  // k10 120 /min
+        EXPECT_TRUE(figures->text().contains("meaningless"));
+    });
+    LoadDataSet(kMarathe);
+    View([&] {
+        EXPECT_FALSE(figures->isVisible());
+        EXPECT_EQ(427, editor->width());
+    });
+}
+
 TEST_F(ConstantsEditorTest, TextsThatDoNotConvertLeaveTheParameter) {
     LoadCustom();
     v2 = 1.0 / 3;  // shown as 0.333333, but kept exactly while the text does not convert
