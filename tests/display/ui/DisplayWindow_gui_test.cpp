@@ -890,6 +890,19 @@ TEST_F(ExportViewTest, SvgKeepsTheViewsTextsAsText) {
     }
 }
 
+// As from every file, a preview is left out: the exports are of the run handed over.
+TEST_F(ExportViewTest, APreviewIsLeftOut) {
+    const QImage handedOver = ExportedImage("handed-over.png");
+    form.ShowPreview(form.HeldRuns().at(0).run);
+    ASSERT_NE(form.PreviewRun(), nullptr);
+    EXPECT_EQ(ExportedImage("during-preview.png"), handedOver);
+    const std::filesystem::path pdf = TempDir() / "preview.pdf";
+    form.WritePlotPdf(pdf.string());
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Plot of Atracurium concentration"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Preview"), std::string::npos) << text;
+}
+
 TEST_F(ExportViewTest, CopyViewPutsTheExportedPictureOnTheClipboardWithoutAMessage) {
     QGuiApplication::clipboard()->clear();
     Child<QAction>("CopyView")->trigger();  // a message would fail the test
