@@ -481,7 +481,7 @@ std::string HelpText() {
            "  --dbf F           the dBase III data file\n"
            "  --csv F           the run's minutes as CSV\n"
            "  --pdf F           the handout (PDF, A4; further pages for what does not fit)\n"
-           "  --plot-pdf F      the plot as a one-page PDF\n"
+           "  --plot-pdf F      the plot with its strip of doses and rates, a one-page PDF\n"
            "  --endpoints F     the endpoints table, tab-separated, run field 'current'\n"
            "  --all DIR         every protocol (constant at 1.5 mg/l) on each built-in set:\n"
            "                    DIR/<set>-<protocol>.bmp .txt .dbf .csv .pdf and\n"

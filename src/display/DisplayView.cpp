@@ -226,14 +226,39 @@ std::string DocumentName(const TPlotOnView& plot) {
     return name;
 }
 
-std::string PdfName(const TPlotOnView& plot) {
+std::string ExportStem(const TPlotOnView& plot) {
     if (plot.protocol == kTestPlot) {
-        return "test-plot.pdf";
+        return "test-plot";
     }
     const char* set = DataSetWord(plot.Tag);
     const char* protocol = ProtocolWord(plot.protocol);
     return std::string(set != nullptr ? set : "plot") + "-" +
-           (protocol != nullptr ? protocol : "plot") + ".pdf";
+           (protocol != nullptr ? protocol : "plot");
+}
+
+namespace {
+
+// The stem with what the file holds, once: the test plot's stem says it already.
+std::string ExportName(const TPlotOnView& plot, const char* what, const char* extension) {
+    std::string name = ExportStem(plot);
+    if (plot.protocol != kTestPlot || std::string_view(what) != "plot") {
+        name += std::string("-") + what;
+    }
+    return name + "." + extension;
+}
+
+}  // namespace
+
+std::string PdfName(const TPlotOnView& plot) {
+    return ExportName(plot, "plot", "pdf");
+}
+
+std::string ImageName(const TPlotOnView& plot) {
+    return ExportName(plot, "plot", "png");
+}
+
+std::string HandoutName(const TPlotOnView& plot) {
+    return ExportName(plot, "handout", "pdf");
 }
 
 std::string PlotDescription(const TPlotOnView& plot) {

@@ -105,7 +105,14 @@ class DisplayView {
 // The texts that name a plot on view. The print job's and PDF's title: "Tenavex - <set> -
 // <protocol line>", or "Tenavex - test plot".
 std::string DocumentName(const TPlotOnView& plot);
-// The name Export PDF proposes: "<set>-<protocol>.pdf" in the command line's words.
+// What the names of a plot's exports start with: "<set>-<protocol>" in the command line's
+// words, or "test-plot"; Export CSV proposes it with ".csv".
+std::string ExportStem(const TPlotOnView& plot);
+// The names Export PDF, Export image and Export handout propose: "<stem>-plot.pdf",
+// "<stem>-plot.png" and "<stem>-handout.pdf" (the test plot's are "test-plot.pdf" and
+// "test-plot.png").
 std::string PdfName(const TPlotOnView& plot);
+std::string ImageName(const TPlotOnView& plot);
+std::string HandoutName(const TPlotOnView& plot);
 // What the plot shows, for a screen reader.
 std::string PlotDescription(const TPlotOnView& plot);

@@ -33,6 +33,7 @@
 #include "app/ShellFixture.h"
 #include "cli/CommandLine.h"
 #include "display/ClinicalWarning.h"
+#include "display/DisplayView.h"
 #include "display/EndpointsTable.h"
 #include "display/RunCsv.h"
 #include "display/ui/DisplayWindow.h"
@@ -160,17 +161,18 @@ class BatchAgainstWindows : public ShellTest, public ::testing::WithParamInterfa
             {"dBase3 files (*.dbf)|*.dbf|All files|*.*", "Save dBase3 data file", "*.DBF"},
             {true, s + ".dbf"});
         Form2->SaveAs1Click();
-        const std::string proposed = Form2->PdfName();
-        script.ExpectSaveDialog({"CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
-                                 proposed.substr(0, proposed.size() - 4) + ".csv"},
-                                {true, s + ".csv"});
-        Form2->ExportCsv1Click();
+        const std::string proposed = ExportStem(plotOnView);
         script.ExpectSaveDialog(
-            {"PDF files (*.pdf)|*.pdf|All files|*.*", "Export handout (PDF)", proposed},
-            {true, s + ".pdf"});
+            {"CSV files (*.csv)|*.csv|All files|*.*", "Export CSV", proposed + ".csv"},
+            {true, s + ".csv"});
+        Form2->ExportCsv1Click();
+        script.ExpectSaveDialog({"PDF files (*.pdf)|*.pdf|All files|*.*", "Export handout (PDF)",
+                                 proposed + "-handout.pdf"},
+                                {true, s + ".pdf"});
         Form2->ExportHandout1Click();
-        script.ExpectSaveDialog({"PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", proposed},
-                                {true, s + ".plot.pdf"});
+        script.ExpectSaveDialog(
+            {"PDF files (*.pdf)|*.pdf|All files|*.*", "Export PDF", proposed + "-plot.pdf"},
+            {true, s + ".plot.pdf"});
         Form2->ExportPdf1Click();
         // The endpoints window's Copy.
         TEndpointsWindow endpoints;

@@ -14,6 +14,7 @@
 
 #include "cli/CommandLine.h"
 #include "display/ClinicalWarning.h"
+#include "display/Layers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,6 +50,28 @@ TEST_F(BatchOnQtGui, WritesEveryFileWithoutAWidgetOrAWindow) {
     // Every run's five files and the endpoints.
     EXPECT_EQ(std::distance(fs::directory_iterator(TempDir() / "all"), fs::directory_iterator()),
               151);
+}
+
+// --plot-pdf writes the run's view as the Display window fits it: the picture with the strip of
+// doses and rates under it, on one page of its own height.
+TEST_F(BatchOnQtGui, PlotPdfIsTheViewOfItsRunWithTheStrip) {
+    const fs::path name = TempDir() / "view.pdf";
+    const CommandLine line = ParseCommandLine(
+        {"--batch", "--set", "marathe", "--protocol", "bolus0.4", "--plot-pdf", name.string()});
+    ASSERT_TRUE(line.ok()) << line.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchPlatform batchPlatform(err);
+    ASSERT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+    const std::string text = PdfText(name);
+    for (const char* expected :
+         {"Plot of Atracurium concentration", "Doses (mg/kg), rate (mg/kg/h)"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    const std::string page = "600 x " + std::to_string(static_cast<int>(ViewHeight(true, 0)));
+    const std::string info = PdfInfo(name);
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       " + page + " pts"), std::string::npos) << info;
 }
 
 }  // namespace

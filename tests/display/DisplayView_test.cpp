@@ -541,32 +541,50 @@ TEST(PlotOnViewNames, NameTheSetAndProtocolOfThePlot) {
         const char* document;
         const char* pdf;
         const char* description;
+        const char* image;
+        const char* handout;
+        const char* csv;
     } cases[] = {
         {{kSingleDose, kDefaultHull, ""},
          "Tenavex - Default ( Hull ) - Single dose, 0.6mg/kg.",
-         "default-single.pdf",
+         "default-single-plot.pdf",
          "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : default ( "
-         "Hull ). Single dose, 0.6mg/kg."},
+         "Hull ). Single dose, 0.6mg/kg.",
+         "default-single-plot.png",
+         "default-single-handout.pdf",
+         "default-single.csv"},
         {{kBolus06Infusion, kMarathe, ""},
          "Tenavex - Marathe - Dose 0.6mg/kg, infusion 0.6mg/kg.hour.",
-         "marathe-bolus0.6.pdf",
+         "marathe-bolus0.6-plot.pdf",
          "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : Marathe. "
-         "Dose 0.6mg/kg, infusion 0.6mg/kg.hour."},
+         "Dose 0.6mg/kg, infusion 0.6mg/kg.hour.",
+         "marathe-bolus0.6-plot.png",
+         "marathe-bolus0.6-handout.pdf",
+         "marathe-bolus0.6.csv"},
         {{kConstantConcentration, kCustom, ""},
          "Tenavex - Custom - Constant Concentration Model.",
-         "custom-constant.pdf",
+         "custom-constant-plot.pdf",
          "Plot of Atracurium concentration ( mg / l ) versus time ( min ). Data set : Custom. "
-         "Constant Concentration Model."},
+         "Constant Concentration Model.",
+         "custom-constant-plot.png",
+         "custom-constant-handout.pdf",
+         "custom-constant.csv"},
         {{kTestPlot, kAlternateHull, ""},
          "Tenavex - test plot",
          "test-plot.pdf",
-         "Plot of e^x ( green ) and e^(-x)( red )"},
+         "Plot of e^x ( green ) and e^(-x)( red )",
+         "test-plot.png",
+         "test-plot-handout.pdf",
+         "test-plot.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pdf);
         EXPECT_EQ(DocumentName(c.plot), c.document);
         EXPECT_EQ(PdfName(c.plot), c.pdf);
         EXPECT_EQ(PlotDescription(c.plot), c.description);
+        EXPECT_EQ(ImageName(c.plot), c.image);
+        EXPECT_EQ(HandoutName(c.plot), c.handout);
+        EXPECT_EQ(ExportStem(c.plot) + ".csv", c.csv);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "display/RunCsv.h"
 #include "display/render/Handout.h"
 #include "display/render/PlotPdf.h"
+#include "display/render/ViewImage.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/PlotOnView.h"
@@ -75,6 +76,46 @@ QByteArray DisplayDocument::HandoutBytes() const {
     return HandoutPdf(content);
 }
 
+namespace {
+
+// The view of the run handed over: a preview is not written.
+DisplayView HandedOver(const DisplayView& view) {
+    DisplayView handedOver = view;
+    handedOver.EndPreview();
+    return handedOver;
+}
+
+}  // namespace
+
+plot::Recording DisplayDocument::ViewDrawing() const {
+    plot::Recording shown;
+    HandedOver(view).Draw(shown, drawing);
+    return shown;
+}
+
+double DisplayDocument::ViewHeight() const {
+    return HandedOver(view).Height();
+}
+
 QByteArray DisplayDocument::PlotPdfBytes() const {
-    return PlotPdf(drawing, DocumentName(), view.SafeColours());
+    return PlotPdf(ViewDrawing(), DocumentName(), view.SafeColours(), ViewHeight());
+}
+
+QImage DisplayDocument::ViewImage(QSize pixels) const {
+    return ::ViewImage(ViewDrawing(), ViewHeight(), pixels, view.SafeColours());
+}
+
+QByteArray DisplayDocument::ViewPngBytes(QSize pixels) const {
+    return ViewPng(ViewDrawing(), ViewHeight(), pixels, view.SafeColours());
+}
+
+QByteArray DisplayDocument::ViewSvgBytes() const {
+    return ViewSvg(ViewDrawing(), ViewHeight(), DocumentName(), view.SafeColours());
+}
+
+QByteArray DisplayDocument::ViewImageFile(const std::string& name, QSize pixels) const {
+    if (QString::fromStdString(name).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        return ViewSvgBytes();
+    }
+    return ViewPngBytes(pixels);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -35,11 +36,23 @@ struct DisplayDocument {
     // The print job's and PDF's title: "Tenavex - <set> - <protocol line>".
     QString DocumentName() const;
     // The files of the run on view: the picture, the minutes as CSV (empty without a run),
-    // the handout of the run handed over and the plot as PDF.
+    // the handout of the run handed over and the fitted view as PDF.
     const QImage& Picture() const { return canvas.Image(); }
     std::string CsvText() const;
     QByteArray HandoutBytes() const;
     QByteArray PlotPdfBytes() const;
+    // The fitted view as the window shows it (held runs, strip, legends, the choices of the
+    // view), without the cursor and, as in every file, of the run handed over rather than a
+    // preview: its calls and height, and its pictures for slides, a PNG of the given size
+    // (ViewImageSize) and an SVG drawing.
+    plot::Recording ViewDrawing() const;
+    double ViewHeight() const;
+    QImage ViewImage(QSize pixels) const;
+    QByteArray ViewPngBytes(QSize pixels) const;
+    QByteArray ViewSvgBytes() const;
+    // The file Export image writes under name: the SVG for a name ending in ".svg" (in any
+    // case), else the PNG of the given size.
+    QByteArray ViewImageFile(const std::string& name, QSize pixels) const;
 
     TPlotCanvas canvas;       // the exact picture: files, clipboard, actual size
     plot::Recording drawing;  // the calls that drew it, for every other size

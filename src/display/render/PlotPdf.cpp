@@ -8,9 +8,9 @@
 
 #include "display/render/VectorCanvas.h"
 #include "platform/Platform.h"
-#include "platform/SafeSave.h"
 
-QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool safeColours) {
+QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool safeColours,
+                   double pictureHeight) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -20,22 +20,16 @@ QByteArray PlotPdf(const plot::Recording& drawing, const QString& title, bool sa
         writer.setCreator(QStringLiteral("Tenavex"));
         writer.setResolution(72);
         writer.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(plot::kWidth, plot::kHeight), QPageSize::Point, QString(),
+            QPageLayout(QPageSize(QSizeF(plot::kWidth, pictureHeight), QPageSize::Point, QString(),
                                   QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         QPainter painter;
         if (!painter.begin(&writer)) {
             throw PlatformError("Cannot make the PDF of the plot.");
         }
-        DrawVectors(painter, QRectF(0, 0, plot::kWidth, plot::kHeight), drawing, plot::kHeight,
+        DrawVectors(painter, QRectF(0, 0, plot::kWidth, pictureHeight), drawing, pictureHeight,
                     safeColours);
         painter.end();
     }
     return bytes;
-}
-
-void SavePlotPdf(const plot::Recording& drawing, const QString& title, const std::string& name,
-                 bool safeColours) {
-    const QByteArray bytes = PlotPdf(drawing, title, safeColours);
-    SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -28,8 +28,8 @@
 #include "display/render/DisplayDocument.h"
 #include "display/render/PictureFile.h"
 #include "display/render/PlotCanvas.h"
-#include "display/render/PlotPdf.h"
 #include "display/render/VectorCanvas.h"
+#include "display/render/ViewImage.h"
 #include "display/ui/EndpointsWindow.h"
 #include "display/ui/PlotWidget.h"
 #include "display/ui/PrintOptionsDialog.h"
@@ -61,6 +61,8 @@ constexpr const char* kWarnHint = "Show warning data";
 constexpr const char* kRunHint = "Run a protocol on the set chosen on the main screen";
 constexpr const char* kCloseHint = "Exit this window";
 constexpr const char* kPdfHint = "Write the plot to a PDF file";
+constexpr const char* kImageFilter =
+    "PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files|*.*";
 
 }  // namespace
 
@@ -183,6 +185,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     item(File1, "Saveas1", "&Save as", kSaveHint, &TForm2::SaveAs1Click);
     item(File1, "ExportPdf1", "Export P&DF...", kPdfHint, &TForm2::ExportPdf1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    item(File1, "ExportImage1", "Export &image...",
+         "Write the plot as it is shown to a PNG picture or an SVG drawing, for slides",
+         &TForm2::ExportImage1Click);
     ui_->exportCsv = item(File1, "ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV",
                           &TForm2::ExportCsv1Click);
     ui_->exportHandout = item(File1, "ExportHandout1", "Export &handout (PDF)...",
@@ -234,6 +239,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
                             "Draw the lines in colours that colour-blind viewers tell apart",
                             &TForm2::SafeColoursClick);
     ui_->safeColours->setCheckable(true);
+    item(View1, "CopyView", "Copy &view", "Copy the plot as it is shown to the clipboard",
+         &TForm2::CopyViewClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     // The main screen's Intermittent and Bolus/infusion menus in one, each item running the
     // main screen's own handler on the set chosen there.
     QMenu* Run1 = MainMenu1->addMenu("&Run");
@@ -486,6 +494,19 @@ std::string TForm2::PdfName() const {
     return ::PdfName(plotOnView);
 }
 
+std::string TForm2::ImageName() const {
+    return ::ImageName(plotOnView);
+}
+
+std::string TForm2::HandoutName() const {
+    return ::HandoutName(plotOnView);
+}
+
+QSize TForm2::ViewImageSize() const {
+    const QSizeF area = ui_->Image1->ViewRect().size() * ui_->Image1->devicePixelRatioF();
+    return ::ViewImageSize(area, ui_->ViewHeight());
+}
+
 const plot::Recording& TForm2::Drawing() const {
     return ui_->drawing;
 }
@@ -524,6 +545,10 @@ void TForm2::Copy1Click() {
     platform().ShowMessage("Graphic saved to clipboard.");
 }
 
+void TForm2::CopyViewClick() {
+    QGuiApplication::clipboard()->setImage(ui_->ViewImage(ViewImageSize()));
+}
+
 namespace {
 
 // The name an export writes to: asked with the save dialog, the extension added and a
@@ -533,16 +558,19 @@ std::string ExportName(const char* filter, const char* title, const std::string&
     return AskFileToWrite({filter, title, proposed}, extension).value_or(std::string());
 }
 
-std::string WithoutPdf(const std::string& name) {
-    return name.substr(0, name.size() - 4);  // the proposed names all end in ".pdf"
-}
-
 }  // namespace
 
 void TForm2::ExportPdf1Click() {
     const std::string name = ExportName(kPdfFilter, "Export PDF", PdfName(), "pdf");
     if (!name.empty()) {
         WritePlotPdf(name);
+    }
+}
+
+void TForm2::ExportImage1Click() {
+    const std::string name = ExportName(kImageFilter, "Export image", ImageName(), "png");
+    if (!name.empty()) {
+        WriteViewImage(name);
     }
 }
 
@@ -567,8 +595,20 @@ QByteArray TForm2::PlotPdfBytes() const {
     return ui_->PlotPdfBytes();
 }
 
+namespace {
+
+void SaveBytes(const std::string& name, const QByteArray& bytes) {
+    SaveFileSafely(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+}  // namespace
+
 void TForm2::WritePlotPdf(const std::string& name) const {
-    SavePlotPdf(ui_->drawing, DocumentName(), name, ui_->view.SafeColours());
+    SaveBytes(name, PlotPdfBytes());
+}
+
+void TForm2::WriteViewImage(const std::string& name) const {
+    SaveBytes(name, ui_->ViewImageFile(name, ViewImageSize()));
 }
 
 void TForm2::ExportCsv1Click() {
@@ -576,7 +616,7 @@ void TForm2::ExportCsv1Click() {
         return;
     }
     const std::string name =
-        ExportName(kCsvFilter, "Export CSV", WithoutPdf(PdfName()) + ".csv", "csv");
+        ExportName(kCsvFilter, "Export CSV", ExportStem(plotOnView) + ".csv", "csv");
     if (!name.empty()) {
         WriteCsv(name);
     }
@@ -586,7 +626,7 @@ void TForm2::ExportHandout1Click() {
     if (CurrentRun() == nullptr) {
         return;
     }
-    const std::string name = ExportName(kPdfFilter, "Export handout (PDF)", PdfName(), "pdf");
+    const std::string name = ExportName(kPdfFilter, "Export handout (PDF)", HandoutName(), "pdf");
     if (!name.empty()) {
         WriteHandout(name);
     }

@@ -1,10 +1,11 @@
 // The Display window: the plot of the run on view, fitted to the window or at the picture's
-// actual 600 x 400, with Save As, Export PDF, Print, Copy, Help, Warning and Close.
+// actual 600 x 400, with Save As, the exports, Print, Copy, Help, Warning and Close.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -41,8 +42,15 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // The print job's and PDF's title: "Tenavex - <set> - <protocol line>", or
     // "Tenavex - test plot".
     QString DocumentName() const;
-    // The name Export PDF proposes: "<set>-<protocol>.pdf" in the command line's words.
+    // The names Export PDF, Export image and Export handout propose: "<set>-<protocol>-plot.pdf",
+    // "<set>-<protocol>-plot.png" and "<set>-<protocol>-handout.pdf" in the command line's
+    // words.
     std::string PdfName() const;
+    std::string ImageName() const;
+    std::string HandoutName() const;
+    // The size of the picture Export image and Copy view make of the fitted view: twice the
+    // plot's area on the screen in device pixels.
+    QSize ViewImageSize() const;
     // Whether the plot is shown at actual size rather than fitted to the window.
     bool ActualSize() const;
     // The run on view (none for the test plot) and the runs held beside it, in label order.
@@ -75,19 +83,24 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // Handlers of the buttons and menu items.
     void SaveAs1Click();
     void ExportPdf1Click();
+    void ExportImage1Click();
     void ExportCsv1Click();
     void ExportHandout1Click();
 
     // The files of the run on view, as the File menu's exports write them (the command line
-    // writes them by name): the minutes as CSV, the handout and the plot as PDF.
+    // writes them by name): the minutes as CSV, the handout, the fitted view as PDF, and as a
+    // PNG or SVG (by the name's extension).
     std::string CsvText() const;
     QByteArray HandoutBytes() const;
     QByteArray PlotPdfBytes() const;
     void WriteCsv(const std::string& name) const;
     void WriteHandout(const std::string& name) const;
     void WritePlotPdf(const std::string& name) const;
+    void WriteViewImage(const std::string& name) const;
     void Print1Click();
     void Copy1Click();
+    // The fitted view on the clipboard as an image, without a message (View > Copy view).
+    void CopyViewClick();
     void Help1Click();
     void WarnClick();
     void Close2Click();

@@ -28,11 +28,14 @@
 
 #include "app/MainScreen.h"
 #include "app/Warning.h"
+#include "display/DisplayView.h"
+#include "display/Layers.h"
 #include "display/Plot.h"
 #include "display/SafeColours.h"
 #include "display/render/PlotCanvas.h"
 #include "display/render/VectorCanvas.h"
 #include "display/ui/EndpointsWindow.h"
+#include "display/ui/PlotWidget.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
@@ -342,6 +345,8 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
         bar[0]->menu()->actions(),
         {{"Saveas1", "&Save as", "Save image and data"},
          {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
+         {"ExportImage1", "Export &image...",
+          "Write the plot as it is shown to a PNG picture or an SVG drawing, for slides"},
          {"ExportCsv1", "Export CS&V...", "Write the run's minutes as CSV"},
          {"ExportHandout1", "Export &handout (PDF)...", "Write a handout of the run (A4 PDF)"},
          {"Print1", nullptr, nullptr},
@@ -364,11 +369,14 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
          {"Doses", "&Doses and rates", "Show the doses and rates under the plot"},
          {"Endpoints", "&Endpoints...", "The endpoints of the run on view and the held runs"},
          {"SafeColours", "Colour-&blind-safe lines",
-          "Draw the lines in colours that colour-blind viewers tell apart"}});
+          "Draw the lines in colours that colour-blind viewers tell apart"},
+         {"CopyView", "Copy &view", "Copy the plot as it is shown to the clipboard"}});
 
     // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
     EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
     EXPECT_EQ(Child<QAction>("ExportPdf1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(Child<QAction>("CopyView")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     EXPECT_EQ(Child<QAction>("FitToWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     EXPECT_EQ(Child<QAction>("ActualSize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
 }
@@ -679,9 +687,9 @@ TEST_F(ExportPdfTest, ProposesTheSetAndProtocolAndWritesOnePageOfVectorsAndText)
         const char* proposed;
     };
     const Case cases[] = {
-        {kDefaultHull, [] { RunPreset(kSingleDosePreset); }, "default-single.pdf"},
-        {kAlternateHull, [] { RunPreset(kInfusionPresets[2]); }, "alternate-bolus0.4.pdf"},
-        {kMarathe, [] { RunTwoDoses(); }, "marathe-two.pdf"},
+        {kDefaultHull, [] { RunPreset(kSingleDosePreset); }, "default-single-plot.pdf"},
+        {kAlternateHull, [] { RunPreset(kInfusionPresets[2]); }, "alternate-bolus0.4-plot.pdf"},
+        {kMarathe, [] { RunTwoDoses(); }, "marathe-two-plot.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proposed);
@@ -712,7 +720,7 @@ TEST_F(ExportPdfTest, TestPlotAndCustomSetNames) {
     dataset = kCustom;
     form.Init();
     form.graph(kConstantConcentration, std::make_unique<TResultTable>());
-    EXPECT_EQ(form.PdfName(), "custom-constant.pdf");
+    EXPECT_EQ(form.PdfName(), "custom-constant-plot.pdf");
     EXPECT_EQ(form.DocumentName(), "Tenavex - Custom - Constant Concentration Model.");
 }
 
@@ -720,28 +728,194 @@ TEST_F(ExportPdfTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     RunPreset(kSingleDosePreset);
     const std::filesystem::path name = TempDir() / "plot.pdf";
     WriteFile("plot.pdf", "old");
-    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single-plot.pdf"}, {true, name.string()});
     script.ExpectConfirm(name.string() + " already exists.\nDo you want to replace it?", false);
     Child<QAction>("ExportPdf1")->trigger();
     EXPECT_EQ(ReadFile(name), "old");
 
-    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single-plot.pdf"}, {true, name.string()});
     script.ExpectConfirm(name.string() + " already exists.\nDo you want to replace it?", true);
     Child<QAction>("ExportPdf1")->trigger();
     EXPECT_EQ(ReadFile(name).substr(0, 5), "%PDF-");
 
     // Cancel writes nothing.
-    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {false, ""});
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single-plot.pdf"}, {false, ""});
     Child<QAction>("ExportPdf1")->trigger();
 }
 
 TEST_F(ExportPdfTest, AFolderThatCannotBeWrittenGoesToTheErrorReport) {
     RunPreset(kSingleDosePreset);
     const std::filesystem::path name = TempDir() / "missing" / "plot.pdf";
-    script.ExpectSaveDialog({kFilter, kTitle, "default-single.pdf"}, {true, name.string()});
+    script.ExpectSaveDialog({kFilter, kTitle, "default-single-plot.pdf"}, {true, name.string()});
     script.ExpectError("plot.pdf");
     Child<QAction>("ExportPdf1")->trigger();
     EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// The exports of the view: the fitted view with its held runs, strip and legends, never the
+// cursor.
+class ExportViewTest : public ExportPdfTest {
+  protected:
+    static constexpr const char* kImageFilter =
+        "PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files|*.*";
+    static constexpr const char* kStripCaption = "Doses (mg/kg), rate (mg/kg/h)";
+
+    // A single dose held, two doses on view and the cursor placed, in a window larger than
+    // the picture.
+    void SetUp() override {
+        ExportPdfTest::SetUp();
+        RunPreset(kSingleDosePreset);
+        Child<QAction>("Hold")->trigger();
+        RunTwoDoses();
+        form.MoveCursor(60);
+        form.showNormal();
+        form.resize(1000, 700);
+        QCoreApplication::processEvents();
+    }
+    // The held run's legend line as text is read back: every run of blanks one space.
+    static std::string Simplified(const std::string& text) {
+        return QString::fromStdString(text).replace(QChar(0xA0), ' ').simplified().toStdString();
+    }
+    std::string HeldTitle() const { return Simplified(HeldRunTitle(form.HeldRuns().at(0))); }
+    QImage ExportedImage(const std::string& file) {
+        const std::string name = (TempDir() / file).string();
+        script.ExpectSaveDialog({kImageFilter, "Export image", "default-two-plot.png"},
+                                {true, name});
+        Child<QAction>("ExportImage1")->trigger();
+        return QImage(QString::fromStdString(name)).convertToFormat(QImage::Format_RGB32);
+    }
+    void ShowStrip(bool wanted) {
+        if (Child<QAction>("Doses")->isChecked() != wanted) {
+            Child<QAction>("Doses")->trigger();
+        }
+    }
+};
+
+// Whether a band of rows of the image holds anything but white.
+bool InkInRows(const QImage& image, double top, double bottom) {
+    for (int y = static_cast<int>(std::ceil(top)); y < static_cast<int>(bottom); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffffu) != 0xffffffu) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(ExportViewTest, PdfIsOnePageOfTheViewWithItsHeldRunsAndStripButNotTheCursor) {
+    for (const bool strip : {true, false}) {
+        SCOPED_TRACE(strip);
+        ShowStrip(strip);
+        const std::filesystem::path name = TempDir() / "view.pdf";
+        script.ExpectSaveDialog({kFilter, kTitle, "default-two-plot.pdf"}, {true, name.string()});
+        if (std::filesystem::exists(name)) {
+            script.ExpectConfirm(name.string() + " already exists.\nDo you want to replace it?",
+                                 true);
+        }
+        Child<QAction>("ExportPdf1")->trigger();
+        const std::string text = Simplified(PdfText(name));
+        EXPECT_NE(text.find("Plot of Atracurium concentration"), std::string::npos) << text;
+        EXPECT_NE(text.find(HeldTitle()), std::string::npos) << HeldTitle() << "\n" << text;
+        EXPECT_EQ(text.find(kStripCaption) != std::string::npos, strip) << text;
+        const std::string info = PdfInfo(name);
+        EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+        const std::string page = "600 x " + std::to_string(static_cast<int>(ViewHeight(strip, 1)));
+        EXPECT_EQ(InfoField(info, "Page size").rfind(page, 0), 0u) << info;
+    }
+    // Placing the cursor or taking it away changes nothing of the file.
+    const auto withoutDate = [](const QByteArray& pdf) {
+        return QString::fromLatin1(pdf).replace(QRegularExpression(R"(/CreationDate \([^)]*\))"),
+                                                "");
+    };
+    const QString placed = withoutDate(form.PlotPdfBytes());
+    form.MoveCursor(-1);
+    EXPECT_EQ(withoutDate(form.PlotPdfBytes()), placed);
+}
+
+TEST_F(ExportViewTest, PngIsTheViewAtTwiceThePlotAreaWithHeldRunsAndStripButNotTheCursor) {
+    const auto* plotArea = form.findChild<TImage*>("Image1");
+    ASSERT_NE(plotArea, nullptr);
+    const double areaWidth = plotArea->ViewRect().width() * plotArea->devicePixelRatioF();
+    ASSERT_GT(areaWidth, 600);
+    const QImage held = ExportedImage("slide");  // ".png" added
+    const double scale = held.width() / 600.0;
+    EXPECT_EQ(held.width(), std::lround(2 * areaWidth));
+    EXPECT_EQ(held.height(), std::lround(scale * ViewHeight(true, 1)));
+    // The strip's marks and the held run's legend line under the picture.
+    EXPECT_TRUE(InkInRows(held, scale * StripTop(), scale * (StripTop() + kStripHeight)));
+    const double legend = HeldLegendTop(true);
+    EXPECT_TRUE(InkInRows(held, scale * legend, scale * (legend + kLegendLineHeight)));
+
+    // Without the cursor the same picture.
+    form.MoveCursor(-1);
+    EXPECT_EQ(ExportedImage("again.png"), held);
+    // Another run held in its place changes the plot: the held run's curves are drawn over it.
+    Child<QAction>("ClearHeld")->trigger();
+    RunConstantConcentration(2);
+    Child<QAction>("Hold")->trigger();
+    RunTwoDoses();
+    const QImage other = ExportedImage("other.png");
+    ASSERT_EQ(other.size(), held.size());
+    const int plotRows = static_cast<int>(scale * 400);
+    EXPECT_NE(other.copy(0, 0, other.width(), plotRows), held.copy(0, 0, held.width(), plotRows));
+    // Without the strip and the held run the view is the picture's shape.
+    Child<QAction>("ClearHeld")->trigger();
+    ShowStrip(false);
+    const QImage bare = ExportedImage("bare.png");
+    EXPECT_EQ(bare.height(), std::lround(bare.width() * 400.0 / 600.0));
+}
+
+TEST_F(ExportViewTest, SvgKeepsTheViewsTextsAsText) {
+    const std::string name = (TempDir() / "slide.svg").string();
+    script.ExpectSaveDialog({kImageFilter, "Export image", "default-two-plot.png"}, {true, name});
+    Child<QAction>("ExportImage1")->trigger();
+    const std::string svg = ReadFile(name);
+    const std::string height = std::to_string(static_cast<int>(ViewHeight(true, 1)));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 600 " + height + "\""), std::string::npos);
+    EXPECT_NE(svg.find("<title>" + form.DocumentName().toStdString() + "</title>"),
+              std::string::npos);
+    EXPECT_EQ(svg.find("<image"), std::string::npos);  // vectors and text, no picture
+    // Every text of the view in an element of its own: the plot's, the strip's, the legend's.
+    std::string texts;
+    const QRegularExpression element(R"(<text[^>]*>([^<]*)</text>)");
+    for (auto m = element.globalMatch(QString::fromStdString(svg)); m.hasNext();) {
+        texts += m.next().captured(1).toStdString() + "\n";
+    }
+    texts = Simplified(texts);
+    for (const std::string& expected : {std::string("Plot of Atracurium concentration"),
+                                        std::string(kStripCaption), HeldTitle()}) {
+        EXPECT_NE(texts.find(expected), std::string::npos) << expected << "\n" << texts;
+    }
+}
+
+// As from every file, a preview is left out: the exports are of the run handed over.
+TEST_F(ExportViewTest, APreviewIsLeftOut) {
+    const QImage handedOver = ExportedImage("handed-over.png");
+    form.ShowPreview(form.HeldRuns().at(0).run);
+    ASSERT_NE(form.PreviewRun(), nullptr);
+    EXPECT_EQ(ExportedImage("during-preview.png"), handedOver);
+    const std::filesystem::path pdf = TempDir() / "preview.pdf";
+    form.WritePlotPdf(pdf.string());
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Plot of Atracurium concentration"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Preview"), std::string::npos) << text;
+}
+
+TEST_F(ExportViewTest, CopyViewPutsTheExportedPictureOnTheClipboardWithoutAMessage) {
+    QGuiApplication::clipboard()->clear();
+    Child<QAction>("CopyView")->trigger();  // a message would fail the test
+    const QImage copied =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied.size(), form.ViewImageSize());
+    EXPECT_EQ(copied, ExportedImage("copied.png"));
+
+    // Copy still puts the picture there, and says so.
+    script.ExpectMessage("Graphic saved to clipboard.");
+    Child<QAction>("Copy1")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              form.Picture().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(DisplayWindowTest, HeldRunsStayThroughNewRunsSetChangesAndClosing) {
@@ -995,7 +1169,7 @@ TEST_F(ExportPdfTest, CsvHasEveryMinuteAndEmptyFieldsForWhatTheRunHasNot) {
         c.run();
         const std::string name = (TempDir() / "run.csv").string();
         script.ExpectSaveDialog({"CSV files (*.csv)|*.csv|All files|*.*", "Export CSV",
-                                 form.PdfName().substr(0, form.PdfName().size() - 4) + ".csv"},
+                                 ExportStem(plotOnView) + ".csv"},
                                 {true, (TempDir() / "run").string()});
         if (std::filesystem::exists(name)) {
             script.ExpectConfirm(name + " already exists.\nDo you want to replace it?", true);
@@ -1042,7 +1216,8 @@ TEST_F(ExportPdfTest, HandoutIsOneA4PageOfSearchableText) {
     Child<QAction>("Hold")->trigger();
     RunPreset(kSingleDosePreset);
     const std::string name = (TempDir() / "handout.pdf").string();
-    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "marathe-single.pdf"}, {true, name});
+    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "marathe-single-handout.pdf"},
+                            {true, name});
     Child<QAction>("ExportHandout1")->trigger();
     const std::string info = PdfInfo(name);
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
@@ -1068,7 +1243,8 @@ TEST_F(ExportPdfTest, HandoutListsEveryHeldRunsSchedule) {
     Child<QAction>("Hold")->trigger();
     RunPreset(kSingleDosePreset);
     const std::string name = (TempDir() / "held.pdf").string();
-    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "default-single.pdf"}, {true, name});
+    script.ExpectSaveDialog({kFilter, "Export handout (PDF)", "default-single-handout.pdf"},
+                            {true, name});
     Child<QAction>("ExportHandout1")->trigger();
     const std::string text =
         QString::fromStdString(PdfText(name)).replace(QChar(0xA0), ' ').toStdString();
@@ -1166,6 +1342,10 @@ TEST_F(DisplayWindowTest, Screenshots) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
     form.WriteHandout(std::string(folder) + "/handout.pdf");
+    // The view's exports, without the cursor.
+    form.WritePlotPdf(std::string(folder) + "/view.pdf");
+    form.WriteViewImage(std::string(folder) + "/view.png");
+    form.WriteViewImage(std::string(folder) + "/view.svg");
     // The three sets compared over a plot of the Custom set (set 0's values, as a file that
     // cannot be read leaves it), which has neither the response's scale nor an effect site.
     LoadDataSet(kDefaultHull);
@@ -1226,7 +1406,8 @@ TEST_F(DisplayWindowPrintTest, ColourBlindSafeLinesInTheViewPrintoutAndPdfOnly) 
                   DrawVectors(painter, target, form.Drawing(), plot::kHeight, true);
               }));
 
-    // The PDF, drawn at 72 dots an inch: the legend's samples in the safe colours.
+    // The PDF of the view (the held run's legend line under the strip), drawn at 72 dots an
+    // inch: the legend's samples in the safe colours.
     const std::filesystem::path pdf = TempDir() / "safe.pdf";
     form.WritePlotPdf(pdf.string());
     const std::string png = (TempDir() / "safe").string();
@@ -1234,7 +1415,7 @@ TEST_F(DisplayWindowPrintTest, ColourBlindSafeLinesInTheViewPrintoutAndPdfOnly) 
                   ("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png + "'").c_str()),
               0);
     const QImage page(QString::fromStdString(png + ".png"));
-    ASSERT_EQ(page.size(), QSize(600, 400));
+    ASSERT_EQ(page.size(), QSize(600, static_cast<int>(viewHeight)));
     for (const auto& s : samples) {
         const QRgb p = page.pixel(s.x, s.y);
         const QRgb want = plot::SafeColour(s.colour);
