@@ -96,14 +96,17 @@ std::vector<std::string> EndpointsFields(const LabelledRun& labelled, ProtocolFi
     const TRun& run = labelled.run;
     const RunEndpoints e = Endpoints(run);
     const char* set = DataSetName(run.tag);
-    const char* line = ProtocolLine(run.protocol);
+    const std::string line = RunProtocolLine(run);
     std::string setField = set != nullptr ? set : "-";
     std::string given = protocol == ProtocolField::RunName ? RunName(run) : "";
     if (given.empty()) {
-        given = line != nullptr ? line : "-";
+        given = !line.empty() ? line : "-";
     }
     if (protocol == ProtocolField::RunName && !labelled.name.empty()) {
         setField = labelled.name;  // the teacher's name says both
+        given.clear();
+    } else if (protocol == ProtocolField::RunName && run.dosing.dosesOf) {
+        setField = given;  // "Marathe given Default ( Hull )'s doses" says both sets
         given.clear();
     }
     std::vector<std::string> fields = {

@@ -15,6 +15,8 @@
 #include "display/Layers.h"
 #include "display/render/VectorCanvas.h"
 #include "model/DataSets.h"
+#include "model/ModelState.h"
+#include "model/SetCard.h"
 #include "platform/Platform.h"
 #include "protocols/ResultSet.h"
 #include "protocols/RunName.h"
@@ -215,9 +217,69 @@ Pages Paginate(const std::vector<Block>& blocks, double top, double firstBottom,
 
 }  // namespace
 
+namespace {
+
+// What a pharmacologist reads from the run's constants, in a sentence.
+QString Figures(const TRun& run) {
+    TModelState model;
+    const RunConstants& k = run.constants;
+    model.v1 = k.v1;
+    model.v2 = k.v2;
+    model.v3 = k.v3;
+    model.k12 = k.k12;
+    model.k21 = k.k21;
+    model.k10 = k.k10;
+    model.k20 = k.k20;
+    model.k1e = k.k1e;
+    model.ke0 = k.ke0;
+    model.effect_on = run.effectOn ? 1 : 0;
+    std::string text;
+    for (const CardLine& line : SetCardLines(model, run.tag)) {
+        const std::string& v = line.value;
+        if (line.name == "Half-life, fast") {
+            text += "Half-lives " + v;
+        } else if (line.name == "Half-life, slow") {
+            text += " and " + v + " min";
+        } else if (line.name == "Plasma clearance" && line.unit == "l/min") {
+            text += ", plasma clearance " + v + " l/min";
+        } else if (line.name == "Plasma clearance") {
+            text += " (" + v + " ml/kg/min)";
+        } else if (line.name == "Volume at steady state") {
+            text += ", volume at steady state " + v + " l";
+        } else if (line.name.ends_with("for 50 % response")) {
+            text += ", 50 % and 10 % response at " + v;
+        } else if (line.name.ends_with("for 10 % response")) {
+            text +=
+                " and " + v + " mg/l (" + (run.effectOn ? "effect site" : "deep compartment") + ")";
+        } else if (line.name.starts_with("Effect-site")) {
+            text += ", effect-site half-life " + v + " min";
+        }
+    }
+    return Text(text + ".");
+}
+
+}  // namespace
+
 std::vector<std::string> ScheduleLines(const TRun& run) {
     std::vector<std::string> lines;
-    if (run.protocol == kConstantConcentration) {
+    uint8_t computedBy = run.protocol;
+    if (run.protocol == kGivenDoses && run.dosing.dosesOf) {
+        const char* from = DataSetName(run.dosing.dosesOf->tag);
+        lines.push_back(std::string("The doses of ") + (from != nullptr ? from : "another set") +
+                        ", given unchanged:");
+        computedBy = run.dosing.dosesOf->protocol;
+    }
+    if (computedBy == kTargetBlock) {
+        const std::vector<DoseChange>& c = run.dosing.changes;
+        const double first = c.empty() ? 0 : c.front().RateMgPerKgPerHour();
+        const double settled = c.empty() ? 0 : c.back().RateMgPerKgPerHour();
+        lines.push_back("A computed rate every minute: " + ShortNumber(first, 3) +
+                        " mg/kg/h in the first minute, settling at " + ShortNumber(settled, 3) +
+                        " mg/kg/h; " + ShortNumber(TotalDoseMg(run.dosing), 1) +
+                        " mg in all over the 120 minutes.");
+        return lines;
+    }
+    if (computedBy == kConstantConcentration) {
         lines.push_back(
             "Constant concentration: target " + ShortNumber(run.dosing.targetMgPerL, 3) +
             " mg/l, starting with " +
@@ -272,7 +334,7 @@ QByteArray HandoutPdf(const HandoutContent& content) {
         // leaves room for the rest below it.
         const Row titleRow = setter.Paragraph(title, width, content.title, 6);
         const double plotTop = kMargin + titleRow.height + titleRow.after;
-        const double plotHeight = std::min(width * content.viewHeight / plot::kWidth, 330.0);
+        const double plotHeight = std::min(width * content.viewHeight / plot::kWidth, 306.0);
         const double plotWidth = plotHeight * plot::kWidth / content.viewHeight;
         const double flowTop = plotTop + plotHeight + 8;
 
@@ -296,12 +358,11 @@ QByteArray HandoutPdf(const HandoutContent& content) {
                 {{setter.Paragraph(bold, width,
                                    QStringLiteral("Parameter set: ") + (set != nullptr ? set : ""),
                                    1, true),
-                  setter.Paragraph(body, width, constants.join(",  "), 5)},
+                  setter.Paragraph(body, width, constants.join(",  "), 3),
+                  setter.Paragraph(body, width, Figures(*run), 5)},
                  {}});
 
-            const char* protocolLine = ProtocolLine(run->protocol);
-            const QString protocol =
-                QStringLiteral("Protocol: ") + (protocolLine != nullptr ? protocolLine : "");
+            const QString protocol = QStringLiteral("Protocol: ") + Text(RunProtocolLine(*run));
             Block schedule;
             schedule.rows.push_back(setter.Paragraph(bold, width, protocol, 1, true));
             for (const std::string& line : ScheduleLines(*run)) {
