@@ -466,7 +466,7 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
     std::deque<TRun> runs;
     std::vector<std::string> labels;
     for (uint8_t set : kBuiltInSets) {
-        for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
+        for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
             if (!MakeRun(
                     {set, {}, protocol, kDefaultTarget, kDefaultResponse, schedule, request.log},
                     batch, document)) {

@@ -636,7 +636,7 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     std::vector<std::string> expected{"endpoints.tsv"};
     std::vector<std::string> labels;
     for (const char* set : {"default", "alternate", "marathe"}) {
-        for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
+        for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
             labels.push_back(std::string(set) + "-" + ProtocolWord(protocol));
             for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf"}) {
                 expected.push_back(labels.back() + extension);
@@ -653,7 +653,7 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     for (std::string row; std::getline(endpoints, row);) {
         rows.push_back(row);
     }
-    ASSERT_EQ(rows.size(), 31u);
+    ASSERT_EQ(rows.size(), 34u);
     EXPECT_EQ(rows[0] + "\n", EndpointsText({}));
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(rows[i + 1].substr(0, rows[i + 1].find('\t')), labels[i]);
@@ -665,14 +665,14 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
          "m.pdf", "--endpoints", "m.tsv", "--bmp", "m.bmp", "--ascii", "m.txt", "--dbf", "m.dbf"},
         folder);
     ASSERT_EQ(one.status, 0) << one.err;
-    // The 29 runs before it leave nothing in its files.
+    // The 31 runs before it leave nothing in its files.
     const RunFiles alone = ReadRunFiles(folder / "m");
     const RunFiles ofAll = ReadRunFiles(folder / "handouts" / "marathe-constant");
     for (const char* extension : {".csv", ".bmp", ".txt", ".dbf", ".pdf"}) {
         EXPECT_FALSE(alone.at(extension).empty()) << extension;
         EXPECT_TRUE(alone.at(extension) == ofAll.at(extension)) << extension;
     }
-    EXPECT_EQ(rows[30].substr(rows[30].find('\t')) + "\n",
+    EXPECT_EQ(rows[32].substr(rows[32].find('\t')) + "\n",
               ReadFile(folder / "m.tsv").substr(ReadFile(folder / "m.tsv").find("\ncurrent") + 8));
 
     const auto csv = ReadCsv(ReadFile(folder / "handouts" / "marathe-constant.csv"));
@@ -981,7 +981,7 @@ TEST_F(BatchFiles, TwoAllsMakingTheSameFolderBothSucceed) {
         const Spawned first = Spawn({"--batch", "--all", name}, folder.string(), together);
         EXPECT_EQ(first.status, 0) << first.err;
         EXPECT_EQ(second.status, 0) << second.err;
-        EXPECT_EQ(FilesIn(folder / name).size(), 151u);
+        EXPECT_EQ(FilesIn(folder / name).size(), 166u);
     }
     for (const std::string& name : FilesIn(folder)) {
         EXPECT_EQ(name.rfind("class", 0), 0u) << name;  // no staging left
@@ -1030,7 +1030,7 @@ TEST_F(BatchFiles, AnInterruptedBatchLeavesNothingBehind) {
     };
     const Spawned spawned = Spawn({"--batch", "--all", "made"}, folder.string(), interrupt);
     if (spawned.status == 0) {
-        EXPECT_EQ(FilesIn(folder / "made").size(), 151u);  // it had finished by then
+        EXPECT_EQ(FilesIn(folder / "made").size(), 166u);  // it had finished by then
     } else {
         EXPECT_EQ(spawned.signal, SIGINT) << spawned.status << spawned.err;
         EXPECT_TRUE(Tree(TempDir()) == before);
@@ -1070,7 +1070,7 @@ TEST_F(BatchFiles, AllTakesFolderNamesThatAreNotUtf8) {
     for (const std::string& name : {std::string("ex\xff"), std::string("new\xfe")}) {
         const Spawned spawned = Spawn({"--batch", "--all", name}, cafe.string());
         EXPECT_EQ(spawned.status, 0) << spawned.err;
-        EXPECT_EQ(FilesIn(cafe / name).size(), 151u);
+        EXPECT_EQ(FilesIn(cafe / name).size(), 166u);
     }
     // A name that is not UTF-8 is echoed with its bytes escaped.
     const Spawned bad = Spawn({"--batch", "--protocol", "caf\xe9", "--csv", "a"}, cafe.string());

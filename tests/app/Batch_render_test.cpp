@@ -49,7 +49,7 @@ TEST_F(BatchOnQtGui, WritesEveryFileWithoutAWidgetOrAWindow) {
     EXPECT_EQ(picture.size(), QSize(600, 400));
     // Every run's five files and the endpoints.
     EXPECT_EQ(std::distance(fs::directory_iterator(TempDir() / "all"), fs::directory_iterator()),
-              151);
+              166);
 }
 
 // --plot-pdf writes the run's view as the Display window fits it: the picture with the strip of
