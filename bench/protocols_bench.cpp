@@ -4,6 +4,8 @@
 // default schedule (0.6 mg/kg with 0.6 mg/kg per hour). Each should take under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "BenchApplication.h"
+#include "display/render/DisplayDocument.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/ConstantConcentration.h"
@@ -52,6 +54,21 @@ void BM_TargetBlock(benchmark::State& state) {
     }
 }
 
+// The same with its plot: handed over to a Display window's document, which draws the
+// picture and takes the run as the one on view; under 10 ms as well.
+void BM_TargetBlockWithPlot(benchmark::State& state) {
+    EnsureBenchApplication();  // the picture's fonts
+    Setup();
+    DisplayDocument document;
+    UnshownDisplay display(document);
+    SetResultDisplay(&display);
+    for (auto _ : state) {
+        RunTargetBlock(1.139, 10);
+        benchmark::DoNotOptimize(document.Picture().constBits());
+    }
+    SetResultDisplay(nullptr);
+}
+
 void BM_TwoDoses(benchmark::State& state) {
     Setup();
     for (auto _ : state) {
@@ -83,6 +100,7 @@ void BM_CustomProtocolDefault(benchmark::State& state) {
 BENCHMARK(BM_ConstantConcentration)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstantConcentrationFallback)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TargetBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TargetBlockWithPlot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MultipleDoses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomProtocolDefault)->Unit(benchmark::kMicrosecond);
