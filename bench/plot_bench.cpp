@@ -94,8 +94,8 @@ void BM_ResizeFittedPlot(benchmark::State& state) {
 BENCHMARK(BM_ResizeFittedPlot)->Unit(benchmark::kMillisecond);
 
 // The Display window of a teacher comparing: three held runs and the doses strip under the
-// plot, maximised at 1920 x 1080. A full redraw should take under 40 ms, a cursor move, which
-// draws only the cursor over the plot kept, under 4 ms.
+// plot, maximised at 1920 x 1080. Resized and drawn again it should take under 40 ms, a cursor
+// move, which draws only the cursor over the plot kept, under 4 ms.
 TForm2& ComparingWindow() {
     TForm2& window = BenchDisplayWindow();
     LoadDataSet(kDefaultHull);
