@@ -451,11 +451,14 @@ TEST(DashesOfTest, DrawnDashesLookAsThePaintersOwnDashing) {
                 if (width * scale <= 1) {
                     // A pen of one screen pixel: the painter counts its own pattern in whole
                     // pixels across or down, not along the line, so only as much ink is drawn.
-                    const double ratio = static_cast<double>(InkOf(drawn)) / ink;
+                    const double ratio =
+                        static_cast<double>(InkOf(drawn)) / static_cast<double>(ink);
                     EXPECT_GT(ratio, 0.85);
                     EXPECT_LT(ratio, 1.15);
                 } else {
-                    EXPECT_LT(static_cast<double>(DifferenceOf(drawn, dashed)) / ink, 0.1);
+                    EXPECT_LT(
+                        static_cast<double>(DifferenceOf(drawn, dashed)) / static_cast<double>(ink),
+                        0.1);
                 }
             }
         }
