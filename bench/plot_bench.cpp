@@ -7,13 +7,17 @@
 
 #include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QWidget>
 #include <memory>
 
 #include "BenchApplication.h"
+#include "display/DisplayView.h"
 #include "display/Plot.h"
 #include "display/render/PlotCanvas.h"
+#include "display/render/VectorCanvas.h"
 #include "display/ui/DisplayWindow.h"
+#include "display/ui/PlotWidget.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/BolusInfusion.h"
@@ -90,8 +94,8 @@ void BM_ResizeFittedPlot(benchmark::State& state) {
 BENCHMARK(BM_ResizeFittedPlot)->Unit(benchmark::kMillisecond);
 
 // The Display window of a teacher comparing: three held runs and the doses strip under the
-// plot, maximised at 1920 x 1080. A full redraw should take under 40 ms, a cursor move, which
-// draws only the cursor over the plot kept, under 4 ms.
+// plot, maximised at 1920 x 1080. Resized and drawn again it should take under 40 ms, a cursor
+// move, which draws only the cursor over the plot kept, under 4 ms.
 TForm2& ComparingWindow() {
     TForm2& window = BenchDisplayWindow();
     LoadDataSet(kDefaultHull);
@@ -140,5 +144,57 @@ void BM_CursorMove(benchmark::State& state) {
     window.hide();
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond);
+
+// Draws every line solid, the rest as given.
+class SolidLines : public plot::Canvas {
+  public:
+    explicit SolidLines(plot::Canvas& canvas) : canvas_(canvas) {}
+    using plot::Canvas::DrawLine;
+    void DrawLine(const plot::Point& from, const plot::Point& to, plot::Colour colour,
+                  int width) override {
+        canvas_.DrawLine(from, to, colour, width);
+    }
+    void SetFontColour(plot::Colour colour) override { canvas_.SetFontColour(colour); }
+    void TextOut(int x, int y, std::string_view text) override { canvas_.TextOut(x, y, text); }
+    void DrawPolyline(const std::vector<plot::Point>& points, plot::Colour colour, int width,
+                      plot::LinePattern) override {
+        canvas_.DrawPolyline(points, colour, width, plot::LinePattern::Solid);
+    }
+
+  private:
+    plot::Canvas& canvas_;
+};
+
+// The same window's whole view drawn again as the plot widget draws it after a change of the
+// view, at 1920 x 1080 and pixel ratio 1: the plot, the three held runs in their patterns
+// (or, for comparison, solid) and the strip. Should take under 4 ms with the patterns.
+void BM_FullRedraw(benchmark::State& state) {
+    TForm2& window = ComparingWindow();
+    const auto* image = static_cast<const TImage*>(window.findChild<QWidget*>("Image1"));
+    const TRun& current = *window.CurrentRun();
+    DisplayView view;
+    view.SetCurrent(current, {current.tag, current.logscale, current.effectOn});
+    for (const HeldRun& h : window.HeldRuns()) {
+        view.Hold(h.run);
+    }
+    const bool patterned = state.range(0) != 0;
+    QImage screen(image->size(), QImage::Format_RGB32);
+    DashCache dashes;
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.fillRect(screen.rect(), image->palette().window());
+        VectorCanvas vectors(painter, image->ViewRect(), view.Height(), &dashes);
+        vectors.Clear();
+        SolidLines solid(vectors);
+        view.Draw(patterned ? static_cast<plot::Canvas&>(vectors) : solid, window.Drawing());
+        dashes.KeepOnlyUsed();
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    state.SetLabel(patterned ? "held runs in their patterns" : "held runs solid");
+    window.ClearHeldClick();
+    window.hide();
+}
+BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -284,11 +284,12 @@ if(NOT rc EQUAL 0)
     fail("dpkg-deb cannot read ${debs}")
 endif()
 # Every Qt library the program loads is a dependency (libQt6PrintSupport.so.6 comes from
-# libqt6printsupport6), and so are the platform plugins and the fonts.
+# libqt6printsupport6), and so are the platform plugins, the fonts and CUPS's library, which
+# the program opens on the first print.
 execute_process(COMMAND readelf -d "${SCRATCH}/root/opt/tenavex-check/bin/tenavex"
                 OUTPUT_VARIABLE dynamic)
 string(REGEX MATCHALL "libQt6[A-Za-z]+\\.so\\.6" qt_libraries "${dynamic}")
-set(required libc6 qt6-qpa-plugins fonts-dejavu-core)
+set(required libc6 qt6-qpa-plugins fonts-dejavu-core libcups2)
 foreach(library IN LISTS qt_libraries)
     string(REGEX REPLACE "^libQt6([A-Za-z]+)\\.so\\.6$" "libqt6\\16" package "${library}")
     string(TOLOWER "${package}" package)

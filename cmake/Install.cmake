@@ -35,8 +35,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tenavex)
 
 # The Debian package: the shared-library dependencies come from dpkg-shlibdeps; the Qt
-# platform plugins (the program cannot open a window without them) and the fonts the plot
-# uses are named here. A Debian package's control file has no licence field: its licence is
+# platform plugins (the program cannot open a window without them), the fonts the plot uses
+# and CUPS's library (opened on the first print, so dpkg-shlibdeps does not see it) are named
+# here. A Debian package's control file has no licence field: its licence is
 # the copyright file above, in /usr/share/doc/tenavex. The installers that show a licence
 # (and RPM's licence field) get the GPL from here.
 set(CPACK_PACKAGE_NAME tenavex)
@@ -55,6 +56,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libcups2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
 include(CPack)

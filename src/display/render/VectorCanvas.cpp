@@ -6,7 +6,10 @@
 #include <QPolygonF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
+#include <span>
 
 #include "display/SafeColours.h"
 #include "display/render/PlotCanvas.h"
@@ -62,11 +65,127 @@ QFont VectorFont() {
     return font;
 }
 
+// The pieces of a polyline as drawn: the points moved by the offset, broken where one is not
+// a number, far points held at the reach.
+std::vector<QPolygonF> PiecesOf(const std::vector<plot::Point>& points, double offset) {
+    std::vector<QPolygonF> pieces(1);
+    for (const plot::Point& p : points) {
+        if (std::isnan(p.fineX) || std::isnan(p.fineY)) {
+            if (!pieces.back().isEmpty()) {
+                pieces.emplace_back();
+            }
+            continue;
+        }
+        pieces.back() << QPointF(std::clamp(p.fineX + offset, -kReach, kReach),
+                                 std::clamp(p.fineY + offset, -kReach, kReach));
+    }
+    return pieces;
+}
+
+// The lengths of a pattern, on and off in turn, in the picture's pixels.
+std::span<const double> PatternLengths(plot::LinePattern pattern) {
+    static constexpr std::array<double, 2> dash = {12, 8};
+    static constexpr std::array<double, 2> dot = {3, 6};
+    static constexpr std::array<double, 4> dashDot = {12, 6, 3, 6};
+    switch (pattern) {
+        case plot::LinePattern::Solid:
+            break;
+        case plot::LinePattern::Dash:
+            return dash;
+        case plot::LinePattern::Dot:
+            return dot;
+        case plot::LinePattern::DashDot:
+            return dashDot;
+    }
+    return {};
+}
+
+Dashes CutLine(const std::vector<plot::Point>& points, double offset, plot::LinePattern pattern) {
+    Dashes dashes;
+    for (const QPolygonF& piece : PiecesOf(points, offset)) {
+        const Dashes cut = DashesOf(piece, pattern);
+        dashes.lines.insert(dashes.lines.end(), cut.lines.begin(), cut.lines.end());
+        dashes.turns << cut.turns;
+    }
+    return dashes;
+}
+
+// A turn wider than this draws a round join.
+const double kStraightEnough = std::cos(15 * std::numbers::pi / 180);
+
 }  // namespace
 
-VectorCanvas::VectorCanvas(QPainter& painter, const QRectF& target, double pictureHeight)
+Dashes DashesOf(const QPolygonF& line, plot::LinePattern pattern) {
+    Dashes dashes;
+    const std::span<const double> lengths = PatternLengths(pattern);
+    if (lengths.empty()) {
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            dashes.lines.emplace_back(line[i - 1], line[i]);
+        }
+        return dashes;
+    }
+    std::size_t element = 0;   // even elements are dashes, odd ones gaps
+    double left = lengths[0];  // of the element, along the line
+    QPointF heading;           // of the last segment, a unit vector
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF from = line[i - 1];
+        const QPointF to = line[i];
+        const long double length = std::hypot(static_cast<long double>(to.x() - from.x()),
+                                              static_cast<long double>(to.y() - from.y()));
+        if (length == 0) {
+            continue;
+        }
+        const QPointF unit = (to - from) / static_cast<double>(length);
+        const bool dashOverPoint = element % 2 == 0 && left > 0 && left < lengths[element];
+        if (dashOverPoint && QPointF::dotProduct(heading, unit) < kStraightEnough) {
+            dashes.turns << from;
+        }
+        heading = unit;
+        // Where the element under way began on this segment.
+        QPointF start = from;
+        long double done = 0;
+        while (length - done > left) {
+            done += left;
+            const QPointF at = from + (to - from) * static_cast<double>(done / length);
+            if (element % 2 == 0 && at != start) {
+                dashes.lines.emplace_back(start, at);
+            }
+            start = at;
+            element = (element + 1) % lengths.size();
+            left = lengths[element];
+        }
+        left -= static_cast<double>(length - done);
+        if (element % 2 == 0 && to != start) {
+            dashes.lines.emplace_back(start, to);
+        }
+    }
+    return dashes;
+}
+
+const Dashes& DashCache::DashesOf(const std::vector<plot::Point>& points, double offset,
+                                  plot::LinePattern pattern) {
+    for (Entry& entry : entries_) {
+        if (entry.pattern == pattern && entry.offset == offset && entry.points == points) {
+            entry.used = true;
+            return entry.dashes;
+        }
+    }
+    entries_.push_back({points, offset, pattern, CutLine(points, offset, pattern), true});
+    return entries_.back().dashes;
+}
+
+void DashCache::KeepOnlyUsed() {
+    std::erase_if(entries_, [](const Entry& entry) { return !entry.used; });
+    for (Entry& entry : entries_) {
+        entry.used = false;
+    }
+}
+
+VectorCanvas::VectorCanvas(QPainter& painter, const QRectF& target, double pictureHeight,
+                           DashCache* dashes)
     : painter_(painter),
       pictureHeight_(pictureHeight),
+      dashes_(dashes),
       fontColour_(QColor::fromRgb(plot::kBlack)),
       font_(VectorFont()) {
     painter_.save();
@@ -117,38 +236,28 @@ void VectorCanvas::DrawPolyline(const std::vector<plot::Point>& points, plot::Co
     QPen pen = Pen(colour, w);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    // Dashes and gaps in pen widths, long enough to tell apart at a glance.
-    switch (pattern) {
-        case plot::LinePattern::Solid:
-            break;
-        case plot::LinePattern::Dash:
-            pen.setDashPattern({6.0 / w * 2, 4.0 / w * 2});
-            break;
-        case plot::LinePattern::Dot:
-            pen.setDashPattern({1.5 / w * 2, 3.0 / w * 2});
-            break;
-        case plot::LinePattern::DashDot:
-            pen.setDashPattern({6.0 / w * 2, 3.0 / w * 2, 1.5 / w * 2, 3.0 / w * 2});
-            break;
+    if (pattern != plot::LinePattern::Solid) {
+        // The painter draws plain segments of a solid pen in one call far faster than it
+        // dashes a line itself.
+        const Dashes cut = dashes_ != nullptr ? Dashes() : CutLine(points, offset, pattern);
+        const Dashes& dashes =
+            dashes_ != nullptr ? dashes_->DashesOf(points, offset, pattern) : cut;
+        painter_.setPen(pen);
+        painter_.drawLines(dashes.lines.data(), static_cast<int>(dashes.lines.size()));
+        if (!dashes.turns.isEmpty()) {
+            pen.setCapStyle(Qt::RoundCap);
+            painter_.setPen(pen);
+            painter_.drawPoints(dashes.turns);
+        }
+        return;
     }
     painter_.setPen(pen);
     // A point that is not a number breaks the line; far points are held at the reach.
-    QPolygonF line;
-    const auto flush = [&] {
-        if (line.size() > 1) {
-            painter_.drawPolyline(line);
+    for (const QPolygonF& piece : PiecesOf(points, offset)) {
+        if (piece.size() > 1) {
+            painter_.drawPolyline(piece);
         }
-        line.clear();
-    };
-    for (const plot::Point& p : points) {
-        if (std::isnan(p.fineX) || std::isnan(p.fineY)) {
-            flush();
-            continue;
-        }
-        line << QPointF(std::clamp(p.fineX + offset, -kReach, kReach),
-                        std::clamp(p.fineY + offset, -kReach, kReach));
     }
-    flush();
 }
 
 void VectorCanvas::SetFontColour(plot::Colour colour) {

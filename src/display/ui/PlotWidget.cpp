@@ -65,11 +65,12 @@ void TImage::paintEvent(QPaintEvent*) {
         QPainter layers(&cache_);
         // Around the plot the window's own colour; the plot itself is white, like paper.
         layers.fillRect(rect(), palette().window());
-        VectorCanvas vectors(layers, ViewRect(), view_.Height());
+        VectorCanvas vectors(layers, ViewRect(), view_.Height(), &dashes_);
         vectors.Clear();
         plot::SafeColourCanvas safe(vectors);
         plot::Canvas& canvas = view_.SafeColours() ? static_cast<plot::Canvas&>(safe) : vectors;
         view_.Draw(canvas, drawing_);
+        dashes_.KeepOnlyUsed();
     }
     painter.drawPixmap(0, 0, cache_);
     if (view_.RunPlot() && view_.Cursor() >= 0) {

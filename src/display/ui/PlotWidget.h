@@ -9,6 +9,7 @@
 
 #include "display/Canvas.h"
 #include "display/DisplayView.h"
+#include "display/render/VectorCanvas.h"
 
 class TPlotCanvas;
 
@@ -41,6 +42,7 @@ class TImage : public QWidget {
     const TPlotCanvas& canvas_;
     const plot::Recording& drawing_;
     const DisplayView& view_;
-    QPixmap cache_;  // the plot with its layers, without the cursor
+    QPixmap cache_;     // the plot with its layers, without the cursor
+    DashCache dashes_;  // the held runs' dashes, for the next drawing at any size
     bool actual_ = false;
 };

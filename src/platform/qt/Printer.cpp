@@ -7,9 +7,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/Platform.h"
 #include "protocols/ProgramState.h"
@@ -30,6 +31,72 @@ QtPrinter& SystemPrinter() {
     return instance;
 }
 
+// What the queue's state needs of CUPS's public API (cups.h), from its library, which is
+// opened on the first question rather than linked: it brings a score of libraries of its own
+// (TLS, Kerberos, service discovery ...) that a program which never prints need not map.
+struct CupsOption {  // cups_option_t
+    char* name;
+    char* value;
+};
+struct CupsDest {  // cups_dest_t
+    char* name;
+    char* instance;
+    int isDefault;
+    int numOptions;
+    CupsOption* options;
+};
+struct CupsCalls {
+    // cupsGetNamedDest(http_t*, name, instance): the default server when http is null
+    // (CUPS_HTTP_DEFAULT).
+    CupsDest* (*getNamedDest)(void* http, const char* name, const char* instance);
+    // cupsGetOption(name, num_options, options)
+    const char* (*getOption)(const char* name, int numOptions, CupsOption* options);
+    // cupsFreeDests(num_dests, dests)
+    void (*freeDests)(int numDests, CupsDest* dests);
+};
+
+// The calls of the library of that file name, or nullopt when it cannot be opened or lacks
+// one. An opened library stays open.
+std::optional<CupsCalls> OpenCups(const char* library) {
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    CupsCalls calls{};
+    calls.getNamedDest =
+        reinterpret_cast<decltype(calls.getNamedDest)>(dlsym(handle, "cupsGetNamedDest"));
+    calls.getOption = reinterpret_cast<decltype(calls.getOption)>(dlsym(handle, "cupsGetOption"));
+    calls.freeDests = reinterpret_cast<decltype(calls.freeDests)>(dlsym(handle, "cupsFreeDests"));
+    if (calls.getNamedDest == nullptr || calls.getOption == nullptr || calls.freeDests == nullptr) {
+        dlclose(handle);
+        return std::nullopt;
+    }
+    return calls;
+}
+
+QueueState QueueStateBy(const std::optional<CupsCalls>& cups, const QString& queueName) {
+    if (!cups) {
+        return QueueState::Unknown;
+    }
+    const QByteArray full = queueName.toUtf8();
+    const qsizetype slash = full.indexOf('/');
+    const QByteArray name = slash < 0 ? full : full.left(slash);
+    const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
+    CupsDest* dest = cups->getNamedDest(nullptr, name.constData(),
+                                        instance.isEmpty() ? nullptr : instance.constData());
+    if (dest == nullptr) {
+        return QueueState::Unknown;
+    }
+    const char* accepting =
+        cups->getOption("printer-is-accepting-jobs", dest->numOptions, dest->options);
+    QueueState state = QueueState::Unknown;
+    if (accepting != nullptr) {
+        state = std::strcmp(accepting, "false") == 0 ? QueueState::Refusing : QueueState::Accepting;
+    }
+    cups->freeDests(1, dest);
+    return state;
+}
+
 QPageLayout::Orientation ToQt(PrintOrientation orientation) {
     return orientation == PrintOrientation::Landscape ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait;
@@ -46,23 +113,12 @@ void SetPrinter(Printer* instance) {
 }
 
 QueueState CupsQueueState(const QString& queueName) {
-    const QByteArray full = queueName.toUtf8();
-    const qsizetype slash = full.indexOf('/');
-    const QByteArray name = slash < 0 ? full : full.left(slash);
-    const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
-    if (dest == nullptr) {
-        return QueueState::Unknown;
-    }
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    QueueState state = QueueState::Unknown;
-    if (accepting != nullptr) {
-        state = std::strcmp(accepting, "false") == 0 ? QueueState::Refusing : QueueState::Accepting;
-    }
-    cupsFreeDests(1, dest);
-    return state;
+    static const std::optional<CupsCalls> cups = OpenCups("libcups.so.2");
+    return QueueStateBy(cups, queueName);
+}
+
+QueueState CupsQueueStateOf(const char* library, const QString& queueName) {
+    return QueueStateBy(OpenCups(library), queueName);
 }
 
 QtPrinter::QtPrinter() : QtPrinter([] { return QPrinterInfo::defaultPrinter(); }) {}

@@ -44,8 +44,11 @@ enum class QueueState { Accepting, Refusing, Unknown };
 // Asks the print system about the queue of the given name ("printer" or "printer/instance").
 using QueueQuery = std::function<QueueState(const QString& queueName)>;
 // The answer of CUPS: its printer-is-accepting-jobs attribute; Unknown when CUPS cannot be
-// reached or does not know the queue.
+// reached or does not know the queue, or its library (libcups.so.2, opened on the first
+// question) cannot be opened.
 QueueState CupsQueueState(const QString& queueName);
+// The same of the CUPS library of that file name.
+QueueState CupsQueueStateOf(const char* library, const QString& queueName);
 
 // The printer in use: the one installed by SetPrinter, else the system's default printer.
 Printer& printer();

@@ -7,7 +7,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -287,3 +290,203 @@ TEST_F(VectorCanvasTest, SafeColoursKeepAHeldRunsDashesWhereTheyWere) {
         EXPECT_LT(differing, inked / 10);
     }
 }
+
+namespace {
+
+struct DashCase {
+    const char* what;
+    LinePattern pattern;
+    QPolygonF line;
+    std::vector<QLineF> dashes;
+    QPolygonF turns = {};
+};
+
+TEST(DashesOfTest, CutsEachPatternWhereItsDashesAndGapsFall) {
+    const std::vector<DashCase> cases = {
+        {"dash 12, gap 8",
+         LinePattern::Dash,
+         {QPointF(0, 0), QPointF(50, 0)},
+         {{0, 0, 12, 0}, {20, 0, 32, 0}, {40, 0, 50, 0}}},
+        {"dot 3, gap 6",
+         LinePattern::Dot,
+         {QPointF(0, 0), QPointF(20, 0)},
+         {{0, 0, 3, 0}, {9, 0, 12, 0}, {18, 0, 20, 0}}},
+        {"dash 12, gap 6, dot 3, gap 6",
+         LinePattern::DashDot,
+         {QPointF(0, 0), QPointF(0, 45)},
+         {{0, 0, 0, 12}, {0, 18, 0, 21}, {0, 27, 0, 39}}},
+        {"the pattern runs on over the points, a dash over one in a piece each side",
+         LinePattern::Dash,
+         {QPointF(0, 0), QPointF(5, 0), QPointF(10, 0), QPointF(15, 0), QPointF(15, 20)},
+         {{0, 0, 5, 0}, {5, 0, 10, 0}, {10, 0, 12, 0}, {15, 5, 15, 17}}},
+        {"a dash turning a corner",
+         LinePattern::Dash,
+         {QPointF(0, 0), QPointF(8, 0), QPointF(8, 30)},
+         {{0, 0, 8, 0}, {8, 0, 8, 4}, {8, 12, 8, 24}},
+         {QPointF(8, 0)}},
+        {"along a slope",
+         LinePattern::Dot,
+         {QPointF(0, 0), QPointF(6, 8)},
+         {{0, 0, 1.8, 2.4}, {5.4, 7.2, 6, 8}}},
+        {"solid",
+         LinePattern::Solid,
+         {QPointF(0, 0), QPointF(5, 0), QPointF(5, 5)},
+         {{0, 0, 5, 0}, {5, 0, 5, 5}}},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QLineF>& expected = c.dashes;
+        const Dashes cut = DashesOf(c.line, c.pattern);
+        EXPECT_EQ(cut.turns, c.turns);
+        const std::vector<QLineF>& dashes = cut.lines;
+        ASSERT_EQ(dashes.size(), expected.size());
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            EXPECT_NEAR(dashes[i].x1(), expected[i].x1(), 1e-9) << i;
+            EXPECT_NEAR(dashes[i].y1(), expected[i].y1(), 1e-9) << i;
+            EXPECT_NEAR(dashes[i].x2(), expected[i].x2(), 1e-9) << i;
+            EXPECT_NEAR(dashes[i].y2(), expected[i].y2(), 1e-9) << i;
+        }
+    }
+}
+
+// A held run's kind of curve over the data area: a steep rise, a peak and a long fall, broken
+// where a point is not a number; and its rates' steps in the strip, turning at right angles.
+std::vector<std::vector<Point>> HeldLines() {
+    std::vector<Point> points;
+    for (int j = 0; j <= 400; ++j) {
+        const double t = j / 40.0;
+        double y = 210 - 150 * (std::exp(-0.4 * t) - std::exp(-3 * t)) / 0.6;
+        if (j == 300) {
+            y = std::numeric_limits<double>::quiet_NaN();
+        }
+        points.push_back(Point{41 + j, RoundPixel(std::isnan(y) ? 0 : y), 41.0 + j, y});
+    }
+    const std::vector<Point> steps = {Point{40, 300},  Point{45, 300},  Point{45, 290},
+                                      Point{110, 290}, Point{110, 320}, Point{153, 320},
+                                      Point{153, 250}, Point{440, 250}};
+    return {points, steps};
+}
+
+// The ink of an image: how far each pixel is from white, summed over its channels.
+long InkOf(const QImage& image) {
+    long ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            ink += 3 * 255 - qRed(c) - qGreen(c) - qBlue(c);
+        }
+    }
+    return ink;
+}
+
+long DifferenceOf(const QImage& a, const QImage& b) {
+    long difference = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            difference += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                          std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return difference;
+}
+
+TEST(DashesOfTest, DrawnDashesLookAsThePaintersOwnDashing) {
+    const std::vector<std::vector<Point>> lines = HeldLines();
+    for (LinePattern pattern : {LinePattern::Dash, LinePattern::Dot, LinePattern::DashDot}) {
+        for (int width : {1, 2}) {
+            for (double scale : {1.0, 2.5, 3.2}) {
+                SCOPED_TRACE(::testing::Message() << "pattern " << static_cast<int>(pattern)
+                                                  << " width " << width << " scale " << scale);
+                const QSize size(static_cast<int>(kWidth * scale),
+                                 static_cast<int>(kHeight * scale));
+                QImage drawn(size, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                {
+                    QPainter painter(&drawn);
+                    VectorCanvas canvas(painter, QRectF(QPointF(0, 0), size));
+                    for (const std::vector<Point>& line : lines) {
+                        canvas.DrawPolyline(line, kBlue, width, pattern);
+                    }
+                }
+                // The painter's own dashing of the same polylines: the pattern in pen widths.
+                QImage dashed(size, QImage::Format_RGB32);
+                dashed.fill(Qt::white);
+                {
+                    QPainter painter(&dashed);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.scale(scale, scale);
+                    QPen pen(QColor::fromRgb(kBlue), width, Qt::SolidLine, Qt::FlatCap,
+                             Qt::RoundJoin);
+                    const double w = width;
+                    switch (pattern) {
+                        case LinePattern::Dash:
+                            pen.setDashPattern({12 / w, 8 / w});
+                            break;
+                        case LinePattern::Dot:
+                            pen.setDashPattern({3 / w, 6 / w});
+                            break;
+                        default:
+                            pen.setDashPattern({12 / w, 6 / w, 3 / w, 6 / w});
+                            break;
+                    }
+                    painter.setPen(pen);
+                    const double offset = width % 2 == 1 ? 0.5 : 0.0;
+                    for (const std::vector<Point>& line : lines) {
+                        QPolygonF piece;
+                        for (const Point& p : line) {
+                            if (std::isnan(p.fineY)) {
+                                painter.drawPolyline(piece);
+                                piece.clear();
+                            } else {
+                                piece << QPointF(p.fineX + offset, p.fineY + offset);
+                            }
+                        }
+                        painter.drawPolyline(piece);
+                    }
+                }
+                const long ink = InkOf(dashed);
+                ASSERT_GT(ink, 0);
+                if (width * scale <= 1) {
+                    // A pen of one screen pixel: the painter counts its own pattern in whole
+                    // pixels across or down, not along the line, so only as much ink is drawn.
+                    const double ratio =
+                        static_cast<double>(InkOf(drawn)) / static_cast<double>(ink);
+                    EXPECT_GT(ratio, 0.85);
+                    EXPECT_LT(ratio, 1.15);
+                } else {
+                    EXPECT_LT(
+                        static_cast<double>(DifferenceOf(drawn, dashed)) / static_cast<double>(ink),
+                        0.1);
+                }
+            }
+        }
+    }
+}
+
+TEST(DashCacheTest, GivesTheDashesOfTheLineAsItIsNow) {
+    DashCache cache;
+    std::vector<Point> line = {Point{0, 0}, Point{50, 0}};
+    const Dashes first = cache.DashesOf(line, 0.5, LinePattern::Dash);
+    EXPECT_EQ(first, DashesOf({QPointF(0.5, 0.5), QPointF(50.5, 0.5)}, LinePattern::Dash));
+    cache.KeepOnlyUsed();
+    // The same line again at the next drawing, then changed by a point, then in another
+    // pattern and at another offset: each its own dashes.
+    EXPECT_EQ(cache.DashesOf(line, 0.5, LinePattern::Dash), first);
+    line[1] = Point{30, 0};
+    EXPECT_EQ(cache.DashesOf(line, 0.5, LinePattern::Dash),
+              DashesOf({QPointF(0.5, 0.5), QPointF(30.5, 0.5)}, LinePattern::Dash));
+    EXPECT_EQ(cache.DashesOf(line, 0.5, LinePattern::Dot),
+              DashesOf({QPointF(0.5, 0.5), QPointF(30.5, 0.5)}, LinePattern::Dot));
+    EXPECT_EQ(cache.DashesOf(line, 0, LinePattern::Dot),
+              DashesOf({QPointF(0, 0), QPointF(30, 0)}, LinePattern::Dot));
+    // A point that is not a number breaks the line, the pattern starting again after it.
+    const std::vector<Point> broken = {Point{0, 0}, Point{15, 0},
+                                       Point{0, 0, std::numeric_limits<double>::quiet_NaN(), 0},
+                                       Point{20, 0}, Point{35, 0}};
+    EXPECT_EQ(cache.DashesOf(broken, 0, LinePattern::Dash),
+              (Dashes{{{0, 0, 12, 0}, {20, 0, 32, 0}}, {}}));
+}
+
+}  // namespace

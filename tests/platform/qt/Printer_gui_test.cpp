@@ -209,4 +209,12 @@ TEST(CupsQueueStateTest, UnknownWhenCupsDoesNotKnowTheQueueOrCannotBeReached) {
     cupsSetServer(nullptr);
 }
 
+TEST(CupsQueueStateTest, UnknownWhenTheCupsLibraryCannotBeOpenedOrLacksItsCalls) {
+    FakeCupsServer server({{"Office", false}});
+    const UsingServer using_(server);
+    EXPECT_EQ(CupsQueueStateOf("libcups.so.2", "Office"), QueueState::Refusing);
+    EXPECT_EQ(CupsQueueStateOf("libtenavex-no-such-library.so.2", "Office"), QueueState::Unknown);
+    EXPECT_EQ(CupsQueueStateOf("libm.so.6", "Office"), QueueState::Unknown);
+}
+
 }  // namespace
