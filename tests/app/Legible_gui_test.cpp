@@ -280,6 +280,47 @@ TEST_F(LegibleTest, TheConstantsEditorGrowsWithTheApplicationFont) {
     EXPECT_EQ(Places(Int_con), places);
 }
 
+// A desktop theme that gives classes of controls fonts of their own (a theme tool with its
+// general font at 12 or 14 points): every window grows from the fonts its controls take,
+// whether the font is set while the windows are open or before they are made.
+TEST_F(LegibleTest, ADesktopFontForAClassOfControlsClipsNoCaption) {
+    const QFont saved = QApplication::font();
+    struct RestoreApplicationFont {
+        QFont font;
+        ~RestoreApplicationFont() { QApplication::setFont(font); }  // clears the class fonts
+    } restore{saved};
+    const struct {
+        const char* kind;
+        int points;
+    } cases[] = {
+        {"QPushButton", 12},  {"QPushButton", 14}, {"QRadioButton", 12},
+        {"QRadioButton", 14}, {"QLabel", 12},      {"QLabel", 14},
+    };
+    for (const auto& c : cases) {
+        QFont font = saved;
+        font.setPointSize(c.points);
+        QApplication::setFont(font, c.kind);
+        const std::string under = std::string(c.kind) + " at " + std::to_string(c.points) + " pt";
+        for (const char* when : {"set while open", "set before"}) {
+            if (std::string(when) == "set before") {
+                windows.reset();
+                windows = std::make_unique<ProgramWindows>();
+                StartAgreed();
+            }
+            const std::string what = under + ", " + when;
+            for (const Designed& designed : Windows()) {
+                ExpectNoCaptionClipped(designed.window, what.c_str());
+            }
+            ExpectNoCaptionClipped(Form2, what.c_str());
+            ExpectNoCaptionClipped(PrintDlg1, what.c_str());
+        }
+        QApplication::setFont(saved);
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>();
+        StartAgreed();
+    }
+}
+
 TEST_F(LegibleTest, EveryControlHasANameForAScreenReader) {
     for (const Designed& designed : Windows()) {
         for (QWidget* widget : designed.window->findChildren<QWidget*>()) {
