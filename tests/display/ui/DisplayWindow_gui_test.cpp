@@ -1235,6 +1235,10 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.MoveCursor(45);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-compared-over-custom.png"));
+    Child<QAction>("SafeColours")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-safe-colours.png"));
+    Child<QAction>("SafeColours")->trigger();
     // The endpoints opened over the maximised window, the screen with the frames.
     Child<QAction>("Endpoints")->trigger();
     waited.restart();
