@@ -413,4 +413,35 @@ TEST_F(LegibleScreenshots, EveryWindow) {
     shoot(HelpWindow(), "help");
 }
 
+// The main screen and the dialogs under a theme that gives push buttons, radio buttons and
+// labels the general font at 12 and at 14 points, as a theme tool does.
+TEST_F(LegibleScreenshots, UnderClassFonts) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    const QFont saved = QApplication::font();
+    for (const int points : {12, 14}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        for (const char* kind : {"QPushButton", "QRadioButton", "QLabel"}) {
+            QApplication::setFont(font, kind);
+        }
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>();
+        StartAgreed();
+        const QString suffix = QString("-class-%1pt.png").arg(points);
+        for (const auto& [window, name] :
+             {std::pair<QWidget*, const char*>{Screen1Form, "main-screen"},
+              {BtnBottomDlg, "warning"},
+              {Int_con, "constants-editor"}}) {
+            window->show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window->grab().save(QString(folder) + "/" + name + suffix)) << name;
+            window->hide();
+        }
+        QApplication::setFont(saved);  // the class fonts cleared
+    }
+}
+
 }  // namespace
