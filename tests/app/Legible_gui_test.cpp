@@ -280,6 +280,47 @@ TEST_F(LegibleTest, TheConstantsEditorGrowsWithTheApplicationFont) {
     EXPECT_EQ(Places(Int_con), places);
 }
 
+// A desktop theme that gives classes of controls fonts of their own (a theme tool with its
+// general font at 12 or 14 points): every window grows from the fonts its controls take,
+// whether the font is set while the windows are open or before they are made.
+TEST_F(LegibleTest, ADesktopFontForAClassOfControlsClipsNoCaption) {
+    const QFont saved = QApplication::font();
+    struct RestoreApplicationFont {
+        QFont font;
+        ~RestoreApplicationFont() { QApplication::setFont(font); }  // clears the class fonts
+    } restore{saved};
+    const struct {
+        const char* kind;
+        int points;
+    } cases[] = {
+        {"QPushButton", 12},  {"QPushButton", 14}, {"QRadioButton", 12},
+        {"QRadioButton", 14}, {"QLabel", 12},      {"QLabel", 14},
+    };
+    for (const auto& c : cases) {
+        QFont font = saved;
+        font.setPointSize(c.points);
+        QApplication::setFont(font, c.kind);
+        const std::string under = std::string(c.kind) + " at " + std::to_string(c.points) + " pt";
+        for (const char* when : {"set while open", "set before"}) {
+            if (std::string(when) == "set before") {
+                windows.reset();
+                windows = std::make_unique<ProgramWindows>();
+                StartAgreed();
+            }
+            const std::string what = under + ", " + when;
+            for (const Designed& designed : Windows()) {
+                ExpectNoCaptionClipped(designed.window, what.c_str());
+            }
+            ExpectNoCaptionClipped(Form2, what.c_str());
+            ExpectNoCaptionClipped(PrintDlg1, what.c_str());
+        }
+        QApplication::setFont(saved);
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>();
+        StartAgreed();
+    }
+}
+
 TEST_F(LegibleTest, EveryControlHasANameForAScreenReader) {
     for (const Designed& designed : Windows()) {
         for (QWidget* widget : designed.window->findChildren<QWidget*>()) {
@@ -370,6 +411,37 @@ TEST_F(LegibleScreenshots, EveryWindow) {
     ShowHelpDocument(kHelpFile, "");
     SetHelpSearchPath({});
     shoot(HelpWindow(), "help");
+}
+
+// The main screen and the dialogs under a theme that gives push buttons, radio buttons and
+// labels the general font at 12 and at 14 points, as a theme tool does.
+TEST_F(LegibleScreenshots, UnderClassFonts) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    const QFont saved = QApplication::font();
+    for (const int points : {12, 14}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        for (const char* kind : {"QPushButton", "QRadioButton", "QLabel"}) {
+            QApplication::setFont(font, kind);
+        }
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>();
+        StartAgreed();
+        const QString suffix = QString("-class-%1pt.png").arg(points);
+        for (const auto& [window, name] :
+             {std::pair<QWidget*, const char*>{Screen1Form, "main-screen"},
+              {BtnBottomDlg, "warning"},
+              {Int_con, "constants-editor"}}) {
+            window->show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window->grab().save(QString(folder) + "/" + name + suffix)) << name;
+            window->hide();
+        }
+        QApplication::setFont(saved);  // the class fonts cleared
+    }
 }
 
 }  // namespace

@@ -154,6 +154,28 @@ TEST(SafeColours, EveryPairOfLineColoursStaysTwentyApartForDichromatsAndInNormal
     }
 }
 
+// The contrast ratio on white of the web's accessibility guidelines (WCAG 2.1).
+double ContrastOnWhite(Colour colour) {
+    const double luminance = 0.2126 * Linear(static_cast<int>(colour >> 16 & 0xFF)) +
+                             0.7152 * Linear(static_cast<int>(colour >> 8 & 0xFF)) +
+                             0.0722 * Linear(static_cast<int>(colour & 0xFF));
+    return 1.05 / (luminance + 0.05);
+}
+
+TEST(SafeColours, EveryLineTheReferenceLevelsIncludedReachesThreeToOneOnWhite) {
+    // The measure itself: black, white and the sRGB grey that the guidelines' examples give.
+    EXPECT_DOUBLE_EQ(ContrastOnWhite(kBlack), 21);
+    EXPECT_DOUBLE_EQ(ContrastOnWhite(kWhite), 1);
+    EXPECT_NEAR(ContrastOnWhite(Rgb(0x76, 0x76, 0x76)), 4.54, 0.01);
+    for (const LineColour& line : kLineColours) {
+        EXPECT_GE(ContrastOnWhite(SafeColour(line.colour)), 3) << line.name;
+    }
+    // The palettes' own orange and sand, too light for a line on paper, do not.
+    for (Colour light : {Rgb(0xE6, 0x9F, 0x00), Rgb(0xDD, 0xCC, 0x77)}) {
+        EXPECT_LT(ContrastOnWhite(light), 3) << std::hex << light;
+    }
+}
+
 TEST(SafeColours, ThePlotsOwnColoursFailWhereADeuteranopeSeesThemOliveBrown) {
     const auto same = [](Colour c) { return c; };
     EXPECT_EQ(ClosePairs(kDeuteranopia, same),
@@ -213,7 +235,7 @@ TEST(SafeColourCanvas, ForwardsEveryCallWithTheColoursReplacedAndColouredLinesWi
     const Point a{10, 20, 10.25, 19.75};
     const Point b{30, 40};
     const Colour indigo = Rgb(0x33, 0x22, 0x88);
-    const Colour sand = Rgb(0xDD, 0xCC, 0x77);
+    const Colour ochre = Rgb(0xB0, 0x8C, 0x18);
     const Colour grey = Rgb(96, 96, 96);
     CallLog log;
     SafeColourCanvas safe(log);
@@ -233,12 +255,12 @@ TEST(SafeColourCanvas, ForwardsEveryCallWithTheColoursReplacedAndColouredLinesWi
     expected.DrawLine(a, b, indigo, 3);
     expected.DrawLine(1, 2, 3, 4, kBlack, 2);
     expected.DrawLine(a, b, grey, 1);
-    expected.SetFontColour(sand);
+    expected.SetFontColour(ochre);
     expected.TextOut(5, 6, "2 * Cp50ss");
     expected.SetFontColour(kBlack);
     for (LinePattern p :
          {LinePattern::Solid, LinePattern::Dash, LinePattern::Dot, LinePattern::DashDot}) {
-        expected.DrawPolyline({a, b, a}, sand, 2, p);
+        expected.DrawPolyline({a, b, a}, ochre, 2, p);
     }
     expected.DrawPolyline({a, b}, kBlack, 1, LinePattern::Dash);
     EXPECT_EQ(log.calls, expected.calls);

@@ -21,6 +21,7 @@
 
 #include "app/MainScreen.h"
 #include "app/Warning.h"
+#include "display/ClearOfPlot.h"
 #include "display/DisplayView.h"
 #include "display/Layers.h"
 #include "display/Plot.h"
@@ -349,8 +350,20 @@ std::vector<LabelledRun> TForm2::LabelledRuns() const {
     return ui_->view.LabelledRuns();
 }
 
+QRect TForm2::PlotTitleToTimeAxis() const {
+    const TImage* image = ui_->Image1;
+    // At actual size the picture stands at the widget's corner, one pixel a pixel.
+    const QRectF view =
+        image->ActualSize() ? QRectF(0, 0, plot::kWidth, plot::kHeight) : image->ViewRect();
+    const double scale = view.width() / plot::kWidth;
+    const QRect kept =
+        QRectF(view.topLeft(), QSizeF(view.width(), kPlotTitleToTimeAxis * scale)).toAlignedRect();
+    const QRect shown = kept & image->visibleRegion().boundingRect();
+    return QRect(image->mapToGlobal(shown.topLeft()), shown.size());
+}
+
 void TForm2::EndpointsClick() {
-    ShowEndpoints(LabelledRuns());
+    ShowEndpoints(LabelledRuns(), PlotOnScreen{frameGeometry(), PlotTitleToTimeAxis()});
 }
 
 void TForm2::PictureChanged() {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -113,6 +114,9 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void CompareClick();
     void DosesClick();
     void EndpointsClick();
+    // Where the plot's title, its curves and its time axis are on the screen, inside the
+    // window: what a window opened over this one must leave in view.
+    QRect PlotTitleToTimeAxis() const;
     // The run on view as "current" and the held runs by their labels, for the endpoints.
     std::vector<LabelledRun> LabelledRuns() const;
     void SafeColoursClick();

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <system_error>
 
+#include "display/ClearOfPlot.h"
 #include "platform/Platform.h"
 #include "platform/SafeSave.h"
 #include "platform/SaveDialog.h"
@@ -271,10 +274,37 @@ void TEndpointsWindow::CloseClick() {
     close();
 }
 
-void ShowEndpoints(const std::vector<LabelledRun>& runs) {
+namespace {
+
+// Places the window, as it stands on its screen, clear of the plot; by its client area, as
+// FitOnScreen does, so that the window manager puts its frame around that.
+void PlaceClearOf(QWidget& window, const PlotOnScreen& plot) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The height the lines take at the width the screen left.
+    if (QLayout* layout = window.layout()) {
+        layout->activate();
+    }
+    const QMargins frame = WindowFrame(window);
+    const QPoint corner = PlaceClearOfPlot(screen->availableGeometry(), plot.frame, plot.kept,
+                                           window.size().grownBy(frame));
+    window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
+}
+
+}  // namespace
+
+void ShowEndpoints(const std::vector<LabelledRun>& runs,
+                   const std::optional<PlotOnScreen>& clearOf) {
     TEndpointsWindow& window = OneWindow<TEndpointsWindow>();
+    const bool opening = !window.isVisible();
     window.SetRuns(runs);
+    // Shown first, so that it has the size its screen leaves it.
     ShowInFront(window);
+    if (opening && clearOf) {
+        PlaceClearOf(window, *clearOf);
+    }
 }
 
 void RefreshEndpoints(const std::vector<LabelledRun>& runs) {

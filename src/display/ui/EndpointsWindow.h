@@ -3,10 +3,12 @@
 // and Close.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 class QResizeEvent;
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,18 @@ class TEndpointsWindow : public QWidget {
     std::unique_ptr<Controls> ui_;
 };
 
+// Where the Display window is on the screen: its frame, and the part of its plot that must stay
+// in view (its title, the curves and the time axis).
+struct PlotOnScreen {
+    QRect frame;
+    QRect kept;
+};
+
 // Shows the one Endpoints window (made when first needed) with the table of the runs, filled
-// again each time it is shown, and brings it to the front.
-void ShowEndpoints(const std::vector<LabelledRun>& runs);
+// again each time it is shown, and brings it to the front. When it opens from a Display window
+// it is placed clear of that window's plot (PlaceClearOfPlot); once open it stays where it is.
+void ShowEndpoints(const std::vector<LabelledRun>& runs,
+                   const std::optional<PlotOnScreen>& clearOf = std::nullopt);
 // Fills the window again with the runs when it is on the screen; otherwise does nothing.
 void RefreshEndpoints(const std::vector<LabelledRun>& runs);
 // The window once it has been shown, else null.

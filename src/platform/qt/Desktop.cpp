@@ -200,6 +200,10 @@ void FitOnScreen(QWidget* window) {
     }
 }
 
+QMargins WindowFrame(const QWidget& window) {
+    return FrameOf(window);
+}
+
 void KeepOnScreenWhenShown(QWidget* window) {
     new OnScreenKeeper(window);
 }

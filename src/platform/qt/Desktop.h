@@ -25,6 +25,10 @@ QRect FitInside(const QRect& client, const QMargins& frame, const QSize& minimum
 // and is only shrunk.
 void FitOnScreen(QWidget* window);
 
+// The window manager's frame around the window once the window system has told it, else the
+// allowance FitOnScreen makes for one.
+QMargins WindowFrame(const QWidget& window);
+
 // Fits the window on its screen each time it is shown, once its frame is known too.
 void KeepOnScreenWhenShown(QWidget* window);
 

@@ -151,6 +151,30 @@ bool HoldsDesignedChildren(const QWidget* widget) {
            kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject;
 }
 
+std::vector<QWidget*> DesignedChildren(const QWidget* client) {
+    std::vector<QWidget*> children;
+    const auto note = [&children](const QWidget* parent, const auto& again) -> void {
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow()) {
+                continue;
+            }
+            children.push_back(child);
+            if (HoldsDesignedChildren(child)) {
+                again(child, again);
+            }
+        }
+    };
+    note(client, note);
+    return children;
+}
+
+// How much higher the font is than the same font at the designed pixel height.
+qreal HeightOver(const QFont& font, int designedPixelHeight, const QWidget* on) {
+    QFont designed = font;
+    designed.setPixelSize(designedPixelHeight);
+    return QFontMetricsF(font, on).height() / QFontMetricsF(designed, on).height();
+}
+
 int Grown(int length, long double ratio) {
     return RoundToPixel(length * ratio);
 }
@@ -188,7 +212,7 @@ class FontFit : public QObject {
     }
 
     void Apply() {
-        const long double ratio = FontGrowth(window_, designedPixelHeight_);
+        const long double ratio = FontGrowth(window_, designedPixelHeight_, client_);
         if (ratio == applied_) {
             return;
         }
@@ -217,7 +241,7 @@ class FontFit : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::FontChange) {
+        if (event->type() == QEvent::FontChange) {
             Apply();
         }
         return QObject::eventFilter(watched, event);
@@ -229,15 +253,11 @@ class FontFit : public QObject {
         QRect place;
     };
 
-    void Note(const QWidget* parent) {
-        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->isWindow()) {
-                continue;
-            }
+    void Note(QWidget* client) {
+        for (QWidget* child : DesignedChildren(client)) {
             children_.push_back({child, child->geometry()});
-            if (HoldsDesignedChildren(child)) {
-                Note(child);
-            }
+            // A desktop's font for the child's class reaches the child alone.
+            child->installEventFilter(this);
         }
     }
 
@@ -255,12 +275,17 @@ class FontFit : public QObject {
 
 }  // namespace
 
-double FontGrowth(const QWidget* window, int designedPixelHeight) {
-    QFont designed = window->font();
-    designed.setPixelSize(designedPixelHeight);
-    const qreal now = QFontMetricsF(window->font(), window).height();
-    const qreal laidOutFor = QFontMetricsF(designed, window).height();
-    return now > laidOutFor ? now / laidOutFor : 1.0;
+double FontGrowth(const QWidget* window, int designedPixelHeight, const QWidget* client) {
+    qreal growth = HeightOver(window->font(), designedPixelHeight, window);
+    // A control may take its font not from the window but from the desktop's font for its
+    // class (or, inside a container with a style sheet, from the application's font); a
+    // control given a font of its own (a title) keeps to it.
+    for (const QWidget* child : DesignedChildren(client != nullptr ? client : window)) {
+        if (!child->testAttribute(Qt::WA_SetFont) && child->font() != window->font()) {
+            growth = std::max(growth, HeightOver(child->font(), designedPixelHeight, child));
+        }
+    }
+    return growth > 1 ? growth : 1.0;
 }
 
 void FitToFont(QWidget* window, int designedPixelHeight, QWidget* client) {

@@ -52,14 +52,19 @@ void SetPaper(QWidget* widget);
 
 // Lays a window of fixed layout out for its font. The window and its client (the window
 // itself, or a main window's central widget) stand at their designed geometry when this is
-// called. When the window's font is higher than the same font at designedPixelHeight (both
-// measured with QFontMetricsF on the window's screen), every child's geometry, the client's
-// least size and the window's least, greatest and given size grow by the ratio of the two
-// heights; at the designed font or a smaller one nothing moves. The fit is done again, from
-// the designed geometry, whenever the window's font changes.
+// called. When the fonts grow past the font the window was laid out for (the window's font at
+// designedPixelHeight, measured with QFontMetricsF on the window's screen), every child's
+// geometry, the client's least size and the window's least, greatest and given size grow by
+// FontGrowth; at the designed font or a smaller one nothing moves. The fit is done again,
+// from the designed geometry, whenever the font of the window or of one of its controls
+// changes.
 void FitToFont(QWidget* window, int designedPixelHeight, QWidget* client = nullptr);
-// The ratio FitToFont applies for the window's font now: 1 at the designed font or below.
-double FontGrowth(const QWidget* window, int designedPixelHeight);
+// The ratio FitToFont applies now: the window's font height over the designed one, or more
+// where a control of the client (the window itself when none is given) has a font of the
+// desktop's for its class (QApplication::setFont(font, "QPushButton")) that is higher or sets
+// letters wider than the designed font; 1 at the designed font or below. Controls given a
+// font of their own (a title) do not count.
+double FontGrowth(const QWidget* window, int designedPixelHeight, const QWidget* client = nullptr);
 
 // A title label: white background, maroon bold italic serif of the given designed pixel
 // height (grown by FontPixels).

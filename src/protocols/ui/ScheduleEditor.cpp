@@ -406,24 +406,26 @@ void TScheduleEditor::PlaceBesideDisplay() {
         return;
     }
     const QRect area = screen->availableGeometry();
-    // The frame of a window manager, or an allowance for one before it is known.
-    QMargins frame(4, 28, 4, 4);
-    if (isVisible() && frameGeometry() != geometry()) {
-        frame = QMargins(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
-    }
-    const int wide = std::min(std::max(width(), sizeHint().width()), area.width() / 2);
-    const int high = area.height() - frame.top() - frame.bottom();
-    setGeometry(area.right() - frame.right() - wide + 1, area.top() + frame.top(), wide, high);
+    // The frames of the window manager, or an allowance for them before they are known.
+    const QMargins frame = WindowFrame(*this);
+    const int across = frame.left() + frame.right();
+    // The editor, at the right, has the width it asks for up to half the screen, less a frame's
+    // width that the allowance may overstate, and never less than its controls need; the
+    // preview, the Display window, all the rest: at least half the screen, where the editor's
+    // controls leave it that.
+    const int asked = std::max(width(), sizeHint().width()) + across;
+    const int editorFrame =
+        std::max(std::min(asked, area.width() / 2 - across), minimumSizeHint().width() + across);
+    setGeometry(area.right() - editorFrame + 1 + frame.left(), area.top() + frame.top(),
+                editorFrame - across, area.height() - frame.top() - frame.bottom());
     if (display != nullptr) {
         if (display->isMaximized() || display->isFullScreen()) {
             display->showNormal();
         }
-        const int left = area.width() - wide - frame.left() - frame.right();
-        display->setGeometry(area.left() + frame.left(), area.top() + frame.top(),
-                             left - frame.left() - frame.right(), high);
+        const QMargins around = WindowFrame(*display);
+        display->setGeometry(area.left() + around.left(), area.top() + around.top(),
+                             area.width() - editorFrame - around.left() - around.right(),
+                             area.height() - around.top() - around.bottom());
     }
 }
 

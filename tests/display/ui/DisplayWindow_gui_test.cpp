@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
@@ -40,6 +41,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/TrainOfFour.h"
+#include "platform/qt/Desktop.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/Printer.h"
 #include "protocols/BolusInfusion.h"
@@ -48,6 +50,7 @@
 #include "protocols/Intermittent.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
+#include "support/OtherScreen.h"
 #include "support/TestSupport.h"
 #include "tenavex/Version.h"
 #include "verify/ui/IntegrationTestScreen.h"
@@ -1308,6 +1311,63 @@ TEST_F(DisplayWindowTest, EndpointsListTheRunOnViewThenTheHeldRuns) {
     EndpointsWindow()->hide();
 }
 
+// The endpoints open where they hide neither the plot's title nor its curves and time axis,
+// inside the screen: below the plot of the maximised window, with a held run and the strip
+// that make the view taller, and beside the window when it leaves room. Once open, the window
+// stays where it is put.
+TEST_F(DisplayWindowTest, TheEndpointsOpenClearOfThePlotsTitleAndCurves) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kInfusionPresets[1]);
+    ASSERT_TRUE(form.isMaximized());
+    const QRect area = form.screen()->availableGeometry();
+    const auto expectClear = [&](const char* when) {
+        TEndpointsWindow* window = EndpointsWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        const QRect kept = form.PlotTitleToTimeAxis();
+        const QRect frame = window->geometry().marginsAdded(WindowFrame(*window));
+        const auto place = [](const QRect& r) {
+            return std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " +
+                   std::to_string(r.width()) + " x " + std::to_string(r.height());
+        };
+        EXPECT_FALSE(kept.isEmpty()) << when;
+        EXPECT_TRUE(area.contains(frame))
+            << when << ": frame " << place(frame) << " in " << place(area);
+        EXPECT_FALSE(frame.intersects(kept))
+            << when << ": frame " << place(frame) << ", plot " << place(kept);
+    };
+    Child<QAction>("Endpoints")->trigger();
+    QCoreApplication::processEvents();
+    expectClear("maximised");
+    EndpointsWindow()->move(area.topLeft());
+    Child<QAction>("Endpoints")->trigger();
+    EXPECT_EQ(EndpointsWindow()->pos(), area.topLeft()) << "open, it stays where it was put";
+    EndpointsWindow()->hide();
+
+    form.showNormal();
+    form.setGeometry(area.x() + 8, area.y() + 40, area.width() / 2, area.height() / 2);
+    QCoreApplication::processEvents();
+    Child<QAction>("Endpoints")->trigger();
+    QCoreApplication::processEvents();
+    expectClear("half the screen");
+    EXPECT_FALSE(EndpointsWindow()->geometry().intersects(form.frameGeometry()));
+    EndpointsWindow()->hide();
+}
+
+class DisplayWindowOnOtherScreens : public ::testing::TestWithParam<OtherScreen> {};
+
+TEST_P(DisplayWindowOnOtherScreens, TheEndpointsOpenClearOfThePlotsTitleAndCurves) {
+    EXPECT_TRUE(PassesOnScreen("DisplayWindowTest.TheEndpointsOpenClearOfThePlotsTitleAndCurves",
+                               GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DisplayWindowOnOtherScreens,
+                         ::testing::Values(OtherScreen{{1920, 1080}, 1},
+                                           OtherScreen{{1024, 768}, 1},
+                                           OtherScreen{{1280, 1024}, 1.25}));
+
 // Pictures of the Display window for a look by eye, fitted and at actual size: written when
 // TENAVEX_SCREENSHOTS names a folder.
 TEST_F(DisplayWindowTest, Screenshots) {
@@ -1355,6 +1415,18 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.MoveCursor(45);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-compared-over-custom.png"));
+    Child<QAction>("SafeColours")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-safe-colours.png"));
+    Child<QAction>("SafeColours")->trigger();
+    // The endpoints opened over the maximised window, the screen with the frames.
+    Child<QAction>("Endpoints")->trigger();
+    waited.restart();
+    while (waited.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(form.screen()->grabWindow(0).save(QString(folder) + "/display-endpoints.png"));
+    EndpointsWindow()->hide();
 }
 
 }  // namespace

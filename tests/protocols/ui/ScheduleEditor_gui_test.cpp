@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <atomic>
@@ -39,12 +40,14 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
+#include "platform/qt/Desktop.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
 #include "protocols/RunRequest.h"
+#include "support/OtherScreen.h"
 
 namespace {
 
@@ -650,6 +653,49 @@ TEST_F(ScheduleEditorTest, ClosingPutsTheDisplayWindowBackAsItWas) {
     editor->close();
     EXPECT_TRUE(Form2->isMaximized());
 }
+
+// The editor and the preview share the screen side by side without covering each other, the
+// Display window taking at least half of its width from 1024 pixels across (where the
+// editor's controls leave it room), also when the editor was made as wide as the screen
+// before; every button of the editor keeps its whole caption.
+TEST_F(ScheduleEditorTest, TheEditorAndThePreviewShareTheScreenThePreviewAtLeastHalf) {
+    RunPreset(kSingleDosePreset);
+    editor->resize(editor->screen()->availableGeometry().width(), editor->height());
+    editor->ShowBesideDisplay();
+    QCoreApplication::processEvents();
+    const QRect area = editor->screen()->availableGeometry();
+    // As the window manager frames them (offscreen, with the allowance made for a frame).
+    const QRect preview = Form2->geometry().marginsAdded(WindowFrame(*Form2));
+    const QRect beside = editor->geometry().marginsAdded(WindowFrame(*editor));
+    const auto place = [](const QRect& r) {
+        return std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " +
+               std::to_string(r.width()) + " x " + std::to_string(r.height());
+    };
+    if (area.width() >= 1024) {
+        EXPECT_GE(2 * preview.width(), area.width()) << place(preview) << " in " << place(area);
+    }
+    EXPECT_FALSE(preview.intersects(beside)) << place(preview) << " and " << place(beside);
+    EXPECT_TRUE(area.contains(beside)) << place(beside) << " in " << place(area);
+    EXPECT_TRUE(area.contains(preview)) << place(preview) << " in " << place(area);
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        EXPECT_GE(button->width(), button->minimumSizeHint().width())
+            << button->objectName().toStdString();
+    }
+    editor->close();
+}
+
+class ScheduleEditorOnOtherScreens : public ::testing::TestWithParam<OtherScreen> {};
+
+TEST_P(ScheduleEditorOnOtherScreens, TheEditorAndThePreviewShareTheScreenThePreviewAtLeastHalf) {
+    EXPECT_TRUE(PassesOnScreen(
+        "ScheduleEditorTest.TheEditorAndThePreviewShareTheScreenThePreviewAtLeastHalf",
+        GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScheduleEditorOnOtherScreens,
+                         ::testing::Values(OtherScreen{{1024, 768}, 1},
+                                           OtherScreen{{1920, 1080}, 1},
+                                           OtherScreen{{1280, 1024}, 1.25}));
 
 TEST_F(ScheduleEditorTest, HelpOpensTheScheduleSection) {
     script.ExpectHelp(kHelpFile, "schedule");
