@@ -26,6 +26,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/BolusInfusion.h"
 #include "support/TestSupport.h"
 
@@ -276,6 +277,13 @@ TEST_F(DecrementWindowTest, Screenshots) {
         Fill(set);
         shoot(DataSetWord(set));
     }
+    // A large window: the chart's text and lines grow with it; then at 200 %.
+    window.resize(1800, 1000);
+    shoot("large");
+    SetZoom(Zoom::OfPercent(200));
+    shoot("large-zoom200");
+    SetZoom(Zoom());
+    window.resize(1000, 640);
     // Runs that overflow: all of them, and those of the longer infusions.
     FillCustom("k12 = 0\r\nk21 = 0\r\nk10 = 1000\r\n");
     shoot("overflow");
