@@ -179,8 +179,10 @@ void TImage::DrawReadOutBox(QPainter& painter) const {
         double x = box->rect.left() + pad;
         for (std::size_t c = 0; c < texts.size() && c < box->widths.size(); ++c) {
             const QRectF cell(x, y, box->widths[c], box->line);
-            painter.drawText(cell, Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight),
-                             QString::fromStdString(texts[c]));
+            // The runs' labels to the left, the values to the right.
+            constexpr int kLabel = Qt::AlignLeft | Qt::AlignVCenter;
+            constexpr int kValue = Qt::AlignRight | Qt::AlignVCenter;
+            painter.drawText(cell, c == 0 ? kLabel : kValue, QString::fromStdString(texts[c]));
             x += box->widths[c] + pad;
         }
         y += box->line;
