@@ -20,10 +20,10 @@ struct ChartFont {
 // effect maroon), the grid light grey, the axes and texts black.
 inline constexpr plot::Colour kChartGrid = plot::Rgb(208, 208, 208);
 
-// The size the chart is laid out for, at which its text is the window's and its lines one and
-// two pixels wide.
-inline constexpr int kDecrementChartWidth = 600;
-inline constexpr int kDecrementChartHeight = 420;
+// The size the chart is laid out for, about that of the chart in the window as it first opens:
+// up to it, its text is the window's and its lines one and two pixels wide.
+inline constexpr int kDecrementChartWidth = 720;
+inline constexpr int kDecrementChartHeight = 500;
 // How much the chart's text and lines grow on a chart of width x height: 1 up to the size it is
 // laid out for, then the smaller of the two ratios, so that a chart filling a large window is
 // read from as far as the window is.

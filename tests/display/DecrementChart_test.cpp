@@ -183,8 +183,8 @@ TEST(DecrementChart, ItsTextAndLinesGrowWithTheChart) {
         long double growth;
         int thin;
     } cases[] = {
-        {600, 420, 1, 1},   {300, 240, 1, 1},    {1200, 840, 2, 2},   {1800, 840, 2, 2},
-        {1200, 1260, 2, 2}, {840, 588, 1.4L, 1}, {900, 630, 1.5L, 2}, {1500, 1050, 2.5L, 3},
+        {720, 500, 1, 1},   {300, 240, 1, 1},     {1440, 1000, 2, 2},   {2000, 1000, 2, 2},
+        {1440, 1400, 2, 2}, {1008, 700, 1.4L, 1}, {1080, 750, 1.5L, 2}, {1800, 1250, 2.5L, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));

@@ -45,7 +45,7 @@ class DecrementChart : public QWidget {
         table_ = table;
         update();
     }
-    QSize sizeHint() const override { return {kDecrementChartWidth, kDecrementChartHeight}; }
+    QSize sizeHint() const override { return {600, 420}; }
     QSize minimumSizeHint() const override { return {320, 240}; }
 
   protected:
