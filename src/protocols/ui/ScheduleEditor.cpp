@@ -176,7 +176,8 @@ void TScheduleEditor::LayOutForFont() {
     // The rows as high as the style makes them for the designed font, grown by the zoom.
     table->verticalHeader()->setDefaultSectionSize(
         static_cast<int>(std::lround(ui_->designedRowHeight * CurrentZoom().Factor())));
-    table->setMinimumHeight(12 * table->verticalHeader()->defaultSectionSize());
+    // Twelve rows at the designed size, fewer zoomed in: the buttons stay on the screen.
+    table->setMinimumHeight(12 * ui_->designedRowHeight);
     // Every header whole, and room for the numbers.
     int headers = 0;
     for (int c = 0; c < kColumns; ++c) {
@@ -185,7 +186,15 @@ void TScheduleEditor::LayOutForFont() {
                             fontMetrics().horizontalAdvance("0.000000")) +
                    2 * fontMetrics().height();
     }
-    table->setMinimumWidth(headers + 2 * table->frameWidth() + 4);
+    int least = headers + 2 * table->frameWidth() + 4;
+    if (CurrentZoom() != Zoom() && screen() != nullptr) {
+        // Zoomed in, the editor still fits the half of the screen it is given beside the
+        // Display window; the headers give way.
+        const QMargins margins = layout()->contentsMargins();
+        least = std::min(least, screen()->availableGeometry().width() / 2 - margins.left() -
+                                    margins.right() - 16);
+    }
+    table->setMinimumWidth(least);
     ui_->message->setMinimumHeight(3 * fontMetrics().height());
 }
 
