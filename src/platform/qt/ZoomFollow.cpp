@@ -102,7 +102,10 @@ void SetZoomedFont(QWidget* widget, Zoom zoom, const std::optional<QFont>& desig
         return;
     }
     if (zoom == Zoom()) {
-        widget->setFont(QFont());  // nothing of its own: all from its parent and the application
+        if (widget->testAttribute(Qt::WA_SetFont)) {
+            widget->setFont(
+                QFont());  // nothing of its own: all from its parent and the application
+        }
         return;
     }
     // What it would inherit: what its parent sets, the rest from the application's font for
