@@ -56,15 +56,27 @@ MinutesAxis AxisFor(const DecrementTable& table) {
     return axis;
 }
 
-constexpr Stroke kThin{kBlack, 1, LinePattern::Solid, LineEnd::Square};
-
 }  // namespace
 
+long double DecrementChartGrowth(int width, int height) {
+    const long double across = width / static_cast<long double>(kDecrementChartWidth);
+    const long double down = height / static_cast<long double>(kDecrementChartHeight);
+    return std::max(1.0L, std::min(across, down));
+}
+
+int DecrementChartLineWidth(long double growth) {
+    return std::max(1, static_cast<int>(std::lround(growth)));
+}
+
 void DrawDecrementChart(Canvas& canvas, const DecrementTable& table, int width, int height,
-                        const ChartFont& font) {
+                        const ChartFont& font, int thin) {
+    thin = std::max(1, thin);
+    const Stroke thinLine{kBlack, thin, LinePattern::Solid, LineEnd::Square};
+    // The offset that puts a line of the thin width on whole pixels.
+    const double half = thin % 2 == 1 ? 0.5 : 0.0;
     const int line = font.lineHeight;
     const MinutesAxis axis = AxisFor(table);
-    const int tick = std::max(4, line / 3);
+    const int tick = std::max(4 * thin, line / 3);
     const int left = line + tick + font.advance(std::to_string(axis.top)) + line / 2 + 4;
     const int right = width - font.advance("240") / 2 - line;
     // The legend above the plot area: a sample of each curve and its name, as many to a row as
@@ -101,27 +113,27 @@ void DrawDecrementChart(Canvas& canvas, const DecrementTable& table, int width, 
     // Grid and ticks of the minutes axis, and the frame of the plot area.
     canvas.SetFontColour(kBlack);
     for (int m = 0; m <= axis.top; m += axis.step) {
-        const double gridY = std::round(y(m)) + 0.5;
-        canvas.StrokeLines({FinePoint(left + 0.5, gridY), FinePoint(right + 0.5, gridY)},
-                           {kChartGrid, 1, LinePattern::Solid, LineEnd::Square});
-        canvas.StrokeLines({FinePoint(left - tick + 0.5, gridY), FinePoint(left + 0.5, gridY)},
-                           kThin);
+        const double gridY = std::round(y(m)) + half;
+        canvas.StrokeLines({FinePoint(left + half, gridY), FinePoint(right + half, gridY)},
+                           {kChartGrid, thin, LinePattern::Solid, LineEnd::Square});
+        canvas.StrokeLines({FinePoint(left - tick + half, gridY), FinePoint(left + half, gridY)},
+                           thinLine);
         canvas.TextIn({0, gridY - line, static_cast<double>(left - tick - 3),
                        static_cast<double>(2 * line), TextAlign::End, TextAlign::Centre},
                       std::to_string(m));
     }
     for (int d = 0; d <= kDecrementLongestMinutes; d += 30) {
-        const double tickX = std::round(x(d)) + 0.5;
-        canvas.StrokeLines({FinePoint(tickX, bottom + 0.5), FinePoint(tickX, bottom + tick + 0.5)},
-                           kThin);
+        const double tickX = std::round(x(d)) + half;
+        canvas.StrokeLines(
+            {FinePoint(tickX, bottom + half), FinePoint(tickX, bottom + tick + half)}, thinLine);
         canvas.TextIn({tickX - 2 * line, static_cast<double>(bottom + tick + 2),
                        static_cast<double>(4 * line), static_cast<double>(line), TextAlign::Centre,
                        TextAlign::Start},
                       std::to_string(d));
     }
-    canvas.StrokeBox({left + 0.5, top + 0.5, static_cast<double>(right - left),
+    canvas.StrokeBox({left + half, top + half, static_cast<double>(right - left),
                       static_cast<double>(bottom - top)},
-                     kThin);
+                     thinLine);
 
     // Axis labels: D along the bottom, the minutes after the stop up the left side.
     canvas.TextIn({static_cast<double>(left), static_cast<double>(height - line - 4),
@@ -146,12 +158,12 @@ void DrawDecrementChart(Canvas& canvas, const DecrementTable& table, int width, 
             points.push_back(minutes ? FinePoint(x(row.durationMinutes), y(*minutes))
                                      : FinePoint(kBreak, kBreak));
         }
-        canvas.StrokeLines(points, {series.colour, 2, series.pattern, LineEnd::Round});
+        canvas.StrokeLines(points, {series.colour, 2 * thin, series.pattern, LineEnd::Round});
     }
     canvas.ClipTo(nullptr);
 
     for (const Entry& entry : legend) {
-        const Stroke sample{entry.series->colour, 2, entry.series->pattern, LineEnd::Flat};
+        const Stroke sample{entry.series->colour, 2 * thin, entry.series->pattern, LineEnd::Flat};
         canvas.StrokeLines({FinePoint(entry.x, entry.y), FinePoint(entry.x + 2 * line, entry.y)},
                            sample);
         canvas.TextIn({entry.x + 2 * line + 4, entry.y - line, static_cast<double>(20 * line),

@@ -20,8 +20,21 @@ struct ChartFont {
 // effect maroon), the grid light grey, the axes and texts black.
 inline constexpr plot::Colour kChartGrid = plot::Rgb(208, 208, 208);
 
-// Draws the chart of the table on a chart of width x height; nothing when the chart is too
-// small for its plot area. One-pixel lines lie on pixel centres, so that they stay sharp at
-// any whole pixel ratio.
+// The size the chart is laid out for, about that of the chart in the window as it first opens:
+// up to it, its text is the window's and its lines one and two pixels wide.
+inline constexpr int kDecrementChartWidth = 720;
+inline constexpr int kDecrementChartHeight = 500;
+// How much the chart's text and lines grow on a chart of width x height: 1 up to the size it is
+// laid out for, then the smaller of the two ratios, so that a chart filling a large window is
+// read from as far as the window is.
+long double DecrementChartGrowth(int width, int height);
+// The width of the chart's thin lines (frame, grid, ticks) at a growth: a whole number of
+// pixels, at least one; the curves and the legend's samples are twice as wide.
+int DecrementChartLineWidth(long double growth);
+
+// Draws the chart of the table on a chart of width x height, its thin lines `thin` pixels wide;
+// nothing when the chart is too small for its plot area. Lines of an odd width lie on pixel
+// centres, those of an even width between pixels, so that they stay sharp at any whole pixel
+// ratio.
 void DrawDecrementChart(plot::Canvas& canvas, const DecrementTable& table, int width, int height,
-                        const ChartFont& font);
+                        const ChartFont& font, int thin = 1);

@@ -193,6 +193,19 @@ std::optional<int> DisplayView::MinuteAtX(double x) {
     return std::nullopt;
 }
 
+namespace {
+
+// A run's title as the name of its read-out row: a protocol line's closing full stop goes, so
+// that the values follow the name and not the end of a sentence.
+std::string RowName(std::string title) {
+    if (!title.empty() && title.back() == '.') {
+        title.pop_back();
+    }
+    return title;
+}
+
+}  // namespace
+
 std::string DisplayView::ReadOut() const {
     if (!RunPlot()) {
         return "";
@@ -206,11 +219,75 @@ std::string DisplayView::ReadOut() const {
         // Appended piece by piece: "\n" + a temporary string makes GCC 12 at -O3 warn of an
         // overlapping copy inside std::string that cannot happen (-Wrestrict).
         text += "\n";
-        text += HeldRunTitle(h);
+        text += RowName(HeldRunTitle(h));
         text += ": ";
         text += ReadOutLine(h.run, cursor_);
     }
     return text;
+}
+
+ReadOutTable DisplayView::ReadOutRows() const {
+    ReadOutTable table;
+    if (!RunPlot()) {
+        return table;
+    }
+    table.minute = cursor_;
+    struct Named {
+        std::string run;
+        std::string label;
+        ReadOutValues values;
+    };
+    std::vector<Named> runs;
+    const char* shown = preview_ ? "Preview" : "Current";
+    const auto values = [this](const TRun& run) {
+        return cursor_ >= 0 ? ReadOutValuesAt(run, cursor_) : ReadOutValues();
+    };
+    runs.push_back({shown, shown, values(*Shown())});
+    for (const HeldRun& h : held_) {
+        runs.push_back({RowName(HeldRunTitle(h)), std::string(1, h.label), values(h.run)});
+    }
+    // The columns in the order of the line, those that no run has left out.
+    using Field = std::string ReadOutValues::*;
+    // Before the cursor is placed: what each run has, from its settings.
+    const auto has = [](const TRun& run, Field field) {
+        if (field == &ReadOutValues::effect) {
+            return run.effectOn;
+        }
+        return field != &ReadOutValues::response || HasTrainOfFour(run.tag);
+    };
+    const struct {
+        const char* name;
+        const char* unit;
+        const char* brief;
+        Field field;
+    } kColumns[] = {
+        {"Plasma", "mg/l", "mg/l", &ReadOutValues::plasma},
+        {"Deep", "mg/l", "mg/l", &ReadOutValues::deep},
+        {"Effect", "mg/l", "mg/l", &ReadOutValues::effect},
+        {"Response", "% of control", "%", &ReadOutValues::response},
+        {"Rate", "mg/kg/h", "mg/kg/h", &ReadOutValues::rate},
+    };
+    std::vector<Field> fields;
+    for (const auto& column : kColumns) {
+        const bool some = has(*Shown(), column.field) ||
+                          std::any_of(held_.begin(), held_.end(),
+                                      [&](const HeldRun& h) { return has(h.run, column.field); });
+        if (some) {
+            table.columns.push_back({column.name, column.unit, column.brief});
+            fields.push_back(column.field);
+        }
+    }
+    for (const Named& n : runs) {
+        ReadOutTable::Row row{n.run, n.label, {}};
+        if (cursor_ >= 0) {
+            for (const Field field : fields) {
+                const std::string& value = n.values.*field;
+                row.cells.push_back(value.empty() ? "-" : value);
+            }
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
 }
 
 std::string DocumentName(const TPlotOnView& plot) {

@@ -20,6 +20,25 @@
 // The longest name a held run may be given, in characters.
 inline constexpr std::size_t kHeldNameLength = 40;
 
+// The read-out at the cursor as a table: the minute, the columns that some run has values for,
+// and one row per run (the run shown, then the held runs in label order).
+struct ReadOutTable {
+    struct Column {
+        std::string name;   // "Plasma"
+        std::string unit;   // "mg/l", "% of control"
+        std::string brief;  // the unit where room is short: "mg/l", "%"
+    };
+    struct Row {
+        std::string run;    // "Current", "Preview", or a held run's title without a full stop
+        std::string label;  // "Current", "Preview", or the held run's label
+        std::vector<std::string> cells;  // one per column, "-" where the run has no value
+    };
+    int minute = -1;  // -1 before the cursor is placed, when the rows have no cells
+
+    std::vector<Column> columns;  // after the run's own column
+    std::vector<Row> rows;
+};
+
 class DisplayView {
   public:
     // A new plot: no run on view (the test plot has none) and no preview. The held runs, the
@@ -85,6 +104,9 @@ class DisplayView {
     // The read-out of the minute at the cursor for the run shown and each held run, one per
     // line; a hint before the cursor is placed, nothing over the test plot.
     std::string ReadOut() const;
+    // The same values as a table, and before the cursor is placed its rows without values, so
+    // that the table keeps its place; no rows over the test plot.
+    ReadOutTable ReadOutRows() const;
     // The tool tip at a point of the fitted view: the strip's whole caption over its caption
     // when the strip is shown, else nothing.
     std::string ToolTipAt(double x, double y) const;

@@ -363,21 +363,37 @@ void DrawCursor(Canvas& canvas, int minute, bool strip) {
     }
 }
 
-std::string ReadOutLine(const TRun& run, int minute) {
+ReadOutValues ReadOutValuesAt(const TRun& run, int minute) {
     minute = std::clamp(minute, 0, 120);
     if (run.rows.size() < static_cast<std::size_t>(kTableRows)) {
-        return "";
+        return {};
     }
     const auto& row = run.rows[10 * minute];
     // Concentrations to 3 decimals, as the endpoints give them ("0.590", not "0.59").
-    std::string line = "plasma " + FixedText(row[0], 0, 3) + ", deep " + FixedText(row[1], 0, 3);
+    ReadOutValues values{FixedText(row[0], 0, 3), FixedText(row[1], 0, 3), "", "",
+                         ShortNumber(RateAt(run.dosing, minute), 3)};
     if (run.effectOn) {
-        line += ", effect " + FixedText(row[2], 0, 3);
+        values.effect = FixedText(row[2], 0, 3);
+    }
+    if (HasTrainOfFour(run.tag)) {
+        values.response = ShortNumber(ResponseOf(run, 10 * minute), 1);
+    }
+    return values;
+}
+
+std::string ReadOutLine(const TRun& run, int minute) {
+    const ReadOutValues values = ReadOutValuesAt(run, minute);
+    if (values.plasma.empty()) {
+        return "";
+    }
+    std::string line = "plasma " + values.plasma + ", deep " + values.deep;
+    if (!values.effect.empty()) {
+        line += ", effect " + values.effect;
     }
     line += " mg/l";
-    if (HasTrainOfFour(run.tag)) {
-        line += "; response " + ShortNumber(ResponseOf(run, 10 * minute), 1) + " % of control";
+    if (!values.response.empty()) {
+        line += "; response " + values.response + " % of control";
     }
-    line += "; rate " + ShortNumber(RateAt(run.dosing, minute), 3) + " mg/kg/h";
+    line += "; rate " + values.rate + " mg/kg/h";
     return line;
 }

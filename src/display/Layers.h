@@ -67,6 +67,18 @@ std::string ElidedCaption(const std::string& caption);
 // Whether a point of the view lies on the strip's caption as drawn.
 bool OverStripCaption(const TRun* current, double x, double y);
 
-// The values of a run at a whole minute, for the read-out: plasma, deep, effect (when
-// modelled), the response in per cent of control (when the set has it) and the rate.
+// The values of a run at a whole minute, for the read-out, as they are shown: plasma, deep and
+// effect in mg/l to 3 decimals, the response in per cent of control and the rate in mg/kg/h;
+// the effect empty when not modelled, the response when the set has none, all of them when
+// the run has no minutes.
+struct ReadOutValues {
+    std::string plasma;
+    std::string deep;
+    std::string effect;
+    std::string response;
+    std::string rate;
+};
+ReadOutValues ReadOutValuesAt(const TRun& run, int minute);
+// The same values as a line: plasma, deep, effect (when modelled), the response in per cent of
+// control (when the set has it) and the rate.
 std::string ReadOutLine(const TRun& run, int minute);

@@ -92,6 +92,7 @@ void ResetProgramState() {
     w.settingsFolder.reset();
     w.batchInterruption = 0;
     w.batchFileMade = {};
+    w.zoom = {};
 
     programState.model = {};
     programState.resultSeries.reset();

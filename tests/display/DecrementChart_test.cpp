@@ -174,6 +174,45 @@ TEST(DecrementChart, PlacesTheLabelsAtTheirGridLinesAndTicksAroundTheFrame) {
     EXPECT_NEAR(up->box.pivotY, frame.y - 0.5 + frame.height / 2, 1e-9);
 }
 
+// A chart larger than it is laid out for grows its text and lines by the smaller of its two
+// ratios; the lines stay a whole number of pixels wide and on whole pixels.
+TEST(DecrementChart, ItsTextAndLinesGrowWithTheChart) {
+    const struct {
+        int width;
+        int height;
+        long double growth;
+        int thin;
+    } cases[] = {
+        {720, 500, 1, 1},   {300, 240, 1, 1},     {1440, 1000, 2, 2},   {2000, 1000, 2, 2},
+        {1440, 1400, 2, 2}, {1008, 700, 1.4L, 1}, {1080, 750, 1.5L, 2}, {1800, 1250, 2.5L, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const long double growth = DecrementChartGrowth(c.width, c.height);
+        EXPECT_NEAR(static_cast<double>(growth), static_cast<double>(c.growth), 1e-12);
+        EXPECT_EQ(DecrementChartLineWidth(growth), c.thin);
+
+        ChartCalls calls;
+        DrawDecrementChart(calls, Table(true), c.width, c.height, kFont, c.thin);
+        ASSERT_EQ(calls.boxes.size(), 1u);
+        EXPECT_EQ(calls.boxes[0].stroke.width, c.thin);
+        // An odd width on pixel centres, an even one between pixels.
+        const double offset = c.thin % 2 == 1 ? 0.5 : 0;
+        EXPECT_EQ(calls.boxes[0].box.x - std::floor(calls.boxes[0].box.x), offset);
+        int curves = 0;
+        for (const ChartCalls::Line& line : calls.lines) {
+            if (line.clipped) {
+                ++curves;
+                EXPECT_EQ(line.stroke.width, 2 * c.thin);
+            } else if (line.stroke.colour == kChartGrid) {
+                EXPECT_EQ(line.stroke.width, c.thin);
+                EXPECT_EQ(line.points[0].fineY - std::floor(line.points[0].fineY), offset);
+            }
+        }
+        EXPECT_EQ(curves, 3);
+    }
+}
+
 TEST(DecrementChart, DrawsEachCurveThroughItsTimesInItsColourBrokenWhereNoTime) {
     struct Case {
         bool effect;

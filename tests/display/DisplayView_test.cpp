@@ -378,6 +378,97 @@ TEST_F(DisplayViewTest, TheReadOutIsOfTheCursorsMinute) {
     EXPECT_EQ(DisplayView::MinuteAtX(446), std::nullopt);
 }
 
+// The read-out as a table: a row per run (the run shown, then the held runs), the columns that
+// some run has a value for, "-" where a run has none, and a held run named as in its legend
+// but without the protocol line's full stop before its values.
+TEST_F(DisplayViewTest, TheReadOutTableHasARowPerRunAndTheColumnsSomeRunHas) {
+    using Columns = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::vector<TRun> held;
+        Columns columns;
+        std::vector<std::vector<std::string>> rows;  // the run's name, then its cells
+    };
+    const TRun current = SingleDose(kDefaultHull);  // minute 0: 15 mg/l, a full response
+    const TRun single = SingleDose(kMarathe);
+    const Case cases[] = {
+        {"alone",
+         {},
+         {"Plasma", "Deep", "Response", "Rate"},
+         {{"Current", "15.000", "0.000", "100", "0"}}},
+        {"an effect site held",
+         {SteadyRun(kMarathe, true, 2, 0.5, 0.25, 1)},
+         {"Plasma", "Deep", "Effect", "Response", "Rate"},
+         {{"Current", "15.000", "0.000", "-", "100", "0"},
+          {"A  Marathe  Custom: 0.3 mg/kg + 1 mg/kg/h at 0", "2.000", "0.500", "0.250",
+           ReadOutValuesAt(SteadyRun(kMarathe, true, 2, 0.5, 0.25, 1), 0).response, "1"}}},
+        {"a set without a response held",
+         {SteadyRun(kCustom, false, 1, 0.125, 0, 0.5)},
+         {"Plasma", "Deep", "Response", "Rate"},
+         {{"Current", "15.000", "0.000", "100", "0"},
+          {"A  Custom  Custom: 0.3 mg/kg + 0.5 mg/kg/h at 0", "1.000", "0.125", "-", "0.5"}}},
+        {"a protocol line held",
+         {single},
+         {"Plasma", "Deep", "Effect", "Response", "Rate"},
+         {{"Current", "15.000", "0.000", "-", "100", "0"},
+          {"A  Marathe  Single dose, 0.6mg/kg", FixedText(single.rows[0][0], 0, 3),
+           FixedText(single.rows[0][1], 0, 3), FixedText(single.rows[0][2], 0, 3),
+           ReadOutValuesAt(single, 0).response, "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = DisplayView();
+        view.SetCurrent(current, {kDefaultHull, false, false});
+        for (const TRun& run : c.held) {
+            view.Hold(run);
+        }
+        // Before the cursor is placed, the same rows and columns without values.
+        const ReadOutTable before = view.ReadOutRows();
+        EXPECT_EQ(before.minute, -1);
+        ASSERT_EQ(before.rows.size(), c.rows.size());
+        EXPECT_EQ(before.columns.size(), c.columns.size());
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            EXPECT_EQ(before.rows[r].run, c.rows[r][0]);
+            EXPECT_TRUE(before.rows[r].cells.empty());
+        }
+        view.PlaceCursor(0);
+        const ReadOutTable table = view.ReadOutRows();
+        EXPECT_EQ(table.minute, 0);
+        Columns names;
+        for (const ReadOutTable::Column& column : table.columns) {
+            names.push_back(column.name);
+        }
+        EXPECT_EQ(names, c.columns);
+        std::vector<std::vector<std::string>> rows;
+        for (const ReadOutTable::Row& row : table.rows) {
+            rows.push_back({row.run});
+            rows.back().insert(rows.back().end(), row.cells.begin(), row.cells.end());
+        }
+        EXPECT_EQ(rows, c.rows);
+        // The text a screen reader reads has the same names, and no ".:" after a sentence.
+        EXPECT_EQ(view.ReadOut().find(".:"), std::string::npos) << view.ReadOut();
+        for (std::size_t r = 1; r < table.rows.size(); ++r) {
+            EXPECT_EQ(table.rows[r].label, std::string(1, static_cast<char>('A' + r - 1)));
+            EXPECT_NE(view.ReadOut().find("\n" + table.rows[r].run + ": plasma "),
+                      std::string::npos)
+                << view.ReadOut();
+        }
+    }
+    // The units under the names (in brief where room is short); a preview's row is the
+    // preview's.
+    const ReadOutTable table = view.ReadOutRows();
+    EXPECT_EQ(table.columns[0].unit, "mg/l");
+    EXPECT_EQ(table.columns[3].unit, "% of control");
+    EXPECT_EQ(table.columns[3].brief, "%");
+    EXPECT_EQ(table.columns[4].unit, "mg/kg/h");
+    view.ShowPreview(SteadyRun(kDefaultHull, false, 9, 0, 0, 0));
+    EXPECT_EQ(view.ReadOutRows().rows[0].run, "Preview");
+    EXPECT_EQ(view.ReadOutRows().rows[0].cells[0], "9.000");
+    view.ClearCurrent();
+    view.EndPreview();
+    EXPECT_TRUE(view.ReadOutRows().rows.empty()) << "nothing over the test plot";
+}
+
 // A held run's name stands in place of its set and protocol in the legend and the endpoints
 // row on screen (its label stays), while it is held; a fourth hold over it drops it.
 TEST_F(DisplayViewTest, AHeldRunsNameTakesThePlaceOfItsSetAndProtocol) {

@@ -79,10 +79,12 @@ TEST_F(ProgramStateResetTest, ResetLeavesTheStateOfAFreshProgram) {
     NewResultSeries().plasma[3] = 1.5;
     NewRateSeries()[3] = 0.5;
     plotOnView = {kConstantConcentration, 3, "RUN"};
+    programState.windowSide.zoom = Zoom::OfPercent(200);
     ResetProgramState();
     EXPECT_EQ(ProgramStateSnapshot{}, TakeProgramStateSnapshot());
     EXPECT_EQ(nullptr, ResultSeries);
     EXPECT_EQ(nullptr, RateSeries);
+    EXPECT_EQ(programState.windowSide.zoom, Zoom());
 }
 
 TEST_F(ProgramStateResetTest, ANotANumberEqualsItself) {

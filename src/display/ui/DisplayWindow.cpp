@@ -6,14 +6,18 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -42,6 +46,7 @@
 #include "platform/qt/Desktop.h"
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/Compare.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
@@ -70,7 +75,10 @@ constexpr const char* kImageFilter =
 // The window's controls beside the document it shows: its picture, drawing, view and the
 // dosing being handed over.
 struct TForm2::Controls : DisplayDocument {
-    QLabel* readOut = nullptr;
+    QWidget* readOutPanel = nullptr;
+    QLabel* readOutHint = nullptr;
+    QTableWidget* readOut = nullptr;
+    QString readOutText;
     QScrollArea* scroller = nullptr;
     QWidget* column = nullptr;
     TImage* Image1 = nullptr;
@@ -93,12 +101,16 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     setObjectName("Form2");
     setWindowTitle("Display");
 
-    // The plot beside the column of buttons; the plot scrolls at actual size when the window
-    // is smaller than the picture.
+    // The plot beside the column of buttons, over the read-out across the window; the plot
+    // scrolls at actual size when the window is smaller than the picture.
     auto* client = new QWidget(this);
-    auto* row = new QHBoxLayout(client);
+    auto* lines = new QVBoxLayout(client);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    lines->addLayout(row, 1);
     ui_->scroller = new QScrollArea(client);
     ui_->scroller->setObjectName("PlotArea");
     ui_->scroller->setFrameShape(QFrame::NoFrame);
@@ -147,14 +159,41 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
                              "&WARNING !!", 184, kWarnHint, &TForm2::WarnClick);
     ui_->BitBtn2 = button("BitBtn2", look->standardIcon(QStyle::SP_DialogCloseButton), "Cl&ose",
                           224, kCloseHint, &TForm2::Close2Click);
-    // The read-out of the cursor, under the buttons; a screen reader reads it as it changes.
-    ui_->readOut = new QLabel(ui_->column);
-    ui_->readOut->setObjectName("ReadOut");
-    ui_->readOut->setGeometry(kButtonLeft, 272, kColumnWidth - 2 * kButtonLeft, 320);
-    ui_->readOut->setWordWrap(true);
-    ui_->readOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui_->readOut->setTextFormat(Qt::PlainText);
-    ui_->readOut->setAccessibleName("Read-out at the cursor");
+    // The read-out of the cursor across the window under the plot: a table of one row per run
+    // headed by the minute, which a screen reader reads as it changes; under the buttons, how to
+    // place the cursor until it is placed.
+    ui_->readOutHint = new QLabel(ui_->column);
+    ui_->readOutHint->setObjectName("ReadOutHint");
+    ui_->readOutHint->setGeometry(kButtonLeft, 272, kColumnWidth - 2 * kButtonLeft, 320);
+    ui_->readOutHint->setTextFormat(Qt::PlainText);
+    ui_->readOutHint->setWordWrap(true);
+    ui_->readOutHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui_->readOutPanel = new QWidget(client);
+    ui_->readOutPanel->setObjectName("ReadOutPanel");
+    auto* readOutLine = new QHBoxLayout(ui_->readOutPanel);
+    readOutLine->setContentsMargins(kButtonLeft, 4, kButtonLeft, 4);
+    ui_->readOut = new QTableWidget(ui_->readOutPanel);
+    QTableWidget* readOut = ui_->readOut;
+    readOut->setObjectName("ReadOut");
+    readOut->setAccessibleName("Read-out at the cursor");
+    readOut->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readOut->setSelectionMode(QAbstractItemView::NoSelection);
+    readOut->setFocusPolicy(Qt::NoFocus);  // the plot keeps the keys that move the cursor
+    readOut->setWordWrap(false);
+    readOut->setAlternatingRowColors(true);
+    readOut->verticalHeader()->hide();
+    readOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    readOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    readOut->horizontalHeader()->setHighlightSections(false);
+    readOut->horizontalHeader()->setStretchLastSection(false);
+    readOut->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The table as wide as its columns where the window allows.
+    readOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    readOutLine->addWidget(readOut, 1);
+    readOutLine->addStretch(0);
+    ui_->readOutPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    ui_->readOutPanel->installEventFilter(this);
+    lines->addWidget(ui_->readOutPanel, 0);
     // Alt+S, Alt+P and Alt+O belong to the buttons alone (Alt+C is the menu bar's Copy).
     ui_->SaveAsButton->setShortcut(QKeySequence::mnemonic("&Save As"));
     ui_->Printbutton->setShortcut(QKeySequence::mnemonic("&Print"));
@@ -243,6 +282,14 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     item(View1, "CopyView", "Copy &view", "Copy the plot as it is shown to the clipboard",
          &TForm2::CopyViewClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    // The one zoom of the read-out, the endpoints, the decrement times and the schedule
+    // editor; its keys act in each of those windows.
+    View1->addSeparator()->setObjectName("ZoomItems");
+    const ZoomActions zoom = FollowZoom(this, [this] {
+        SetZoomedFont(ui_->readOutPanel, CurrentZoom());
+        UpdateReadOut();
+    });
+    View1->addActions({zoom.in, zoom.out, zoom.reset});
     // The main screen's Intermittent and Bolus/infusion menus in one, each item running the
     // main screen's own handler on the set chosen there.
     QMenu* Run1 = MainMenu1->addMenu("&Run");
@@ -290,6 +337,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
 }
 
 TForm2::~TForm2() {
+    ui_->readOutPanel->removeEventFilter(this);  // its controls go before the panel does
     if (Form2 == this) {
         Form2 = nullptr;
     }
@@ -410,7 +458,7 @@ int TForm2::Cursor() const {
 }
 
 QString TForm2::ReadOut() const {
-    return ui_->readOut->text();
+    return ui_->readOutText;
 }
 
 void TForm2::MoveCursor(int minute) {
@@ -425,11 +473,86 @@ void TForm2::CursorMoved() {
 }
 
 void TForm2::UpdateReadOut() {
-    const QString text = QString::fromStdString(ui_->view.ReadOut());
-    ui_->readOut->setText(text);
-    if (ui_->view.RunPlot() && ui_->view.Cursor() >= 0) {
-        ui_->readOut->setAccessibleDescription(text);
+    const DisplayView& view = ui_->view;
+    ui_->readOutText = QString::fromStdString(view.ReadOut());
+    const ReadOutTable values = view.ReadOutRows();
+    ui_->readOutPanel->setVisible(!values.rows.empty());
+    // How to place the cursor, until it is placed; the table keeps its place either way.
+    ui_->readOutHint->setText(values.minute >= 0 ? QString() : ui_->readOutText);
+    if (values.rows.empty()) {
+        return;  // the test plot
     }
+    QTableWidget* table = ui_->readOut;
+    if (values.minute >= 0) {
+        table->setAccessibleDescription(ui_->readOutText);
+    }
+    // The minute over the runs, and each column's name and unit.
+    const int columns = static_cast<int>(values.columns.size()) + 1;
+    table->setColumnCount(columns);
+    QStringList headers{values.minute >= 0 ? QString("Minute %1").arg(values.minute)
+                                           : QString("Run")};
+    for (const ReadOutTable::Column& column : values.columns) {
+        headers << QString::fromStdString(column.name + " (" + column.unit + ")");
+    }
+    table->setHorizontalHeaderLabels(headers);
+    table->setRowCount(static_cast<int>(values.rows.size()));
+    const auto cell = [table](int r, int c, const std::string& text, Qt::Alignment align) {
+        QTableWidgetItem* item = table->item(r, c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled);
+            table->setItem(r, c, item);
+        }
+        item->setText(QString::fromStdString(text));
+        item->setTextAlignment(align | Qt::AlignVCenter);
+    };
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const ReadOutTable::Row& row = values.rows[static_cast<std::size_t>(r)];
+        cell(r, 0, row.run, Qt::AlignLeft);
+        for (int c = 1; c < columns; ++c) {
+            const auto at = static_cast<std::size_t>(c - 1);
+            cell(r, c, at < row.cells.size() ? row.cells[at] : "", Qt::AlignRight);
+        }
+    }
+    // Room for the longest value a column may show, so that the columns keep their widths
+    // as the cursor moves.
+    table->resizeColumnsToContents();
+    const int number = table->fontMetrics().horizontalAdvance("000.000") +
+                       2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    for (int c = 1; c < columns; ++c) {
+        table->setColumnWidth(c, std::max(table->columnWidth(c), number));
+    }
+    table->resizeRowsToContents();
+    // No wider than its columns.
+    const int wide = table->horizontalHeader()->length() + 2 * table->frameWidth();
+    table->setMaximumWidth(wide);
+    table->setMinimumWidth(std::min(wide, 16 * table->fontMetrics().averageCharWidth()));
+    FitReadOutHeight();
+}
+
+void TForm2::FitReadOutHeight() {
+    // Every row in view, above the scroll bar when the window is too narrow for the columns.
+    QTableWidget* table = ui_->readOut;
+    const int frame = 2 * table->frameWidth();
+    int high = table->horizontalHeader()->sizeHint().height() + frame;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        high += table->rowHeight(r);
+    }
+    const QMargins margins = ui_->readOutPanel->layout()->contentsMargins();
+    const int room = ui_->readOutPanel->width() - margins.left() - margins.right();
+    if (table->horizontalHeader()->length() + frame > room) {
+        high += table->horizontalScrollBar()->sizeHint().height();
+    }
+    if (table->height() != high || table->minimumHeight() != high) {
+        table->setFixedHeight(high);
+    }
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->readOutPanel && event->type() == QEvent::Resize) {
+        FitReadOutHeight();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm2::Hold(TRun run) {

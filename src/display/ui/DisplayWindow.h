@@ -124,11 +124,14 @@ class TForm2 : public QMainWindow, public ResultDisplay {
   protected:
     // Closing from the title bar closes the window the way its Close button does.
     void closeEvent(QCloseEvent* event) override;
+    // The read-out's table keeps the height of its rows as the window's width changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void PictureChanged();
     void DescribePlot();  // the plot's accessible name
     void UpdateReadOut();
+    void FitReadOutHeight();
     void CursorMoved();  // the read-out and the cursor drawn again, the plot kept
 
     struct Controls;

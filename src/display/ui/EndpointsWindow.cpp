@@ -28,6 +28,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/ZoomFollow.h"
 
 namespace {
 
@@ -178,6 +179,11 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
     HelpOnF1(this, "compare");
     KeepOnScreenWhenShown(this);
     SetRuns({});
+    // The whole window grows with the zoom, and takes the size of its table again.
+    FollowZoom(this, [this] {
+        SetZoomedFont(this, CurrentZoom());
+        FitToTable();
+    });
 }
 
 TEndpointsWindow::~TEndpointsWindow() = default;
@@ -208,17 +214,32 @@ void TEndpointsWindow::SetRuns(const std::vector<LabelledRun>& runs) {
     ui_->text = EndpointsText(runs);
     ui_->csv = EndpointsCsv(runs);
 
+    if (!isVisible()) {
+        FitToTable();
+    } else {
+        FitTable();
+    }
+}
+
+void TEndpointsWindow::FitTable() {
+    EndpointsTable* table = ui_->table;
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
     table->updateGeometry();
-    if (!isVisible()) {
-        // The whole table and the lines under it; a screen too small for it shrinks the window
-        // when it is shown, and the table scrolls.
-        resize(sizeHint().width(), height());
-        KeepRoom();
-        resize(width(), std::max(heightForWidth(width()), sizeHint().height()));
-    }
     KeepRoom();
+}
+
+void TEndpointsWindow::FitToTable() {
+    FitTable();
+    // The whole table and the lines under it; a screen too small for it shrinks the window
+    // when it is shown, and the table scrolls.
+    resize(sizeHint().width(), height());
+    KeepRoom();
+    resize(width(), std::max(heightForWidth(width()), sizeHint().height()));
+    KeepRoom();
+    if (isVisible()) {
+        FitOnScreen(this);
+    }
 }
 
 void TEndpointsWindow::resizeEvent(QResizeEvent* event) {

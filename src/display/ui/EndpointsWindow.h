@@ -39,6 +39,9 @@ class TEndpointsWindow : public QWidget {
 
   private:
     void KeepRoom();
+    // The columns and rows fitted to their contents; and the window to the table and lines.
+    void FitTable();
+    void FitToTable();
 
     struct Controls;
     std::unique_ptr<Controls> ui_;

@@ -11,12 +11,14 @@
 #include "display/DisplayView.h"
 #include "display/render/VectorCanvas.h"
 
+class QPainter;
 class TPlotCanvas;
 
 // The plot as the window shows it. Fitted (the default) it fills the widget, keeping its
 // shape, drawn as vectors at the screen's resolution from the calls that made the picture,
-// with the held runs, the strip and the cursor; at actual size it shows the picture's own
-// pixels 1:1 and nothing else.
+// with the held runs, the strip and the cursor, and beside the cursor line a box of the
+// read-out's values (on the screen only: the picture, printout and files never have it); at
+// actual size it shows the picture's own pixels 1:1 and nothing else.
 class TImage : public QWidget {
   public:
     TImage(const TPlotCanvas& canvas, const plot::Recording& drawing, const DisplayView& view,
@@ -27,6 +29,9 @@ class TImage : public QWidget {
     void Changed();
     // Where the fitted view lies in the widget: as large as its shape allows, centred.
     QRectF ViewRect() const;
+    // Where the box of the read-out's values lies in the widget: beside the cursor line, at the
+    // top of the plot's data area; empty when the cursor is not placed over a run's plot.
+    QRectF ReadOutBox() const;
     QSize sizeHint() const override;
 
     std::function<void(int minute)> cursorTo;   // a minute under the mouse
@@ -39,6 +44,8 @@ class TImage : public QWidget {
     bool event(QEvent* event) override;  // the tool tip the view gives under the mouse
 
   private:
+    void DrawReadOutBox(QPainter& painter) const;
+
     const TPlotCanvas& canvas_;
     const plot::Recording& drawing_;
     const DisplayView& view_;

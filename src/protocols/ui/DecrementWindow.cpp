@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/ZoomFollow.h"
 
 namespace {
 
@@ -50,17 +53,28 @@ class DecrementChart : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.setFont(font());
+        // The text and lines grow with the chart beyond the size it is laid out for, or by the
+        // zoom (which the window's font has already) when that is more.
+        const long double zoom = CurrentZoom().Factor();
+        const long double growth = std::max(zoom, DecrementChartGrowth(width(), height()));
+        QFont grown = font();
+        if (grown.pixelSize() > 0) {
+            grown.setPixelSize(static_cast<int>(std::lround(grown.pixelSize() * growth / zoom)));
+        } else {
+            grown.setPointSizeF(static_cast<double>(grown.pointSizeF() * growth / zoom));
+        }
+        painter.setFont(grown);
         if (table_ == nullptr) {
             return;
         }
-        const QFontMetrics metrics(font());
+        const QFontMetrics metrics(grown, this);
         const ChartFont chartFont{metrics.height(), [&metrics](std::string_view text) {
                                       return metrics.horizontalAdvance(QString::fromUtf8(
                                           text.data(), static_cast<qsizetype>(text.size())));
                                   }};
         plot::Recording drawing;
-        DrawDecrementChart(drawing, *table_, width(), height(), chartFont);
+        DrawDecrementChart(drawing, *table_, width(), height(), chartFont,
+                           DecrementChartLineWidth(growth));
         ChartCanvas canvas(painter);
         drawing.Replay(canvas);
     }
@@ -188,6 +202,14 @@ TDecrementWindow::TDecrementWindow(QWidget* parent)
     HelpOnF1(this, "decrement");
     KeepOnScreenWhenShown(this);
     resize(1000, 640);
+    // Its texts and table grow with the zoom; the window keeps its size (the chart gives way).
+    FollowZoom(this, [this] {
+        SetZoomedFont(this, CurrentZoom());
+        FitGrid();
+        if (isVisible()) {
+            FitOnScreen(this);
+        }
+    });
 }
 
 TDecrementWindow::~TDecrementWindow() = default;
@@ -239,6 +261,11 @@ void TDecrementWindow::SetTable(const DecrementTable& table) {
     if (grid->rowCount() > 0) {
         grid->setCurrentCell(0, 0);
     }
+    FitGrid();
+}
+
+void TDecrementWindow::FitGrid() {
+    QTableWidget* grid = ui_->grid;
     grid->resizeColumnsToContents();
     grid->resizeRowsToContents();
     // The table as wide as its columns; the chart takes the rest.

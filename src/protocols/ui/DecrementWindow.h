@@ -32,6 +32,8 @@ class TDecrementWindow : public QWidget {
     void CloseClick();
 
   private:
+    void FitGrid();  // the table's columns to their contents, and the table as wide as them
+
     struct Controls;
     std::unique_ptr<Controls> ui_;
 };

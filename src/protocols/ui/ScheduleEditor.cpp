@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "display/ui/DisplayWindow.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/Handover.h"
 #include "protocols/ResultSet.h"
 #include "protocols/RunRequest.h"
@@ -45,6 +47,7 @@ struct TScheduleEditor::Controls {
     QPushButton* helpButton = nullptr;
     QPushButton* closeButton = nullptr;
     QPushButton* runButton = nullptr;
+    int designedRowHeight = 0;
 };
 
 TScheduleEditor::TScheduleEditor(QWidget* parent)
@@ -74,16 +77,7 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     table->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
-    table->setMinimumHeight(12 * table->verticalHeader()->defaultSectionSize());
-    // Every header whole, and room for the numbers.
-    int headers = 0;
-    for (int c = 0; c < kColumns; ++c) {
-        const QString text = table->horizontalHeaderItem(c)->text();
-        headers += std::max(table->horizontalHeader()->fontMetrics().horizontalAdvance(text),
-                            fontMetrics().horizontalAdvance("0.000000")) +
-                   2 * fontMetrics().height();
-    }
-    table->setMinimumWidth(headers + 2 * table->frameWidth() + 4);
+    ui_->designedRowHeight = table->verticalHeader()->defaultSectionSize();
     connect(table, &QTableWidget::cellChanged, this,
             [this](int row, int column) { GuardHandler([&] { CellEdited(row, column); }); });
     connect(table, &QTableWidget::currentCellChanged, this, [this] {
@@ -95,7 +89,6 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
     ui_->message->setObjectName("ScheduleMessage");
     ui_->message->setWordWrap(true);
     ui_->message->setTextFormat(Qt::PlainText);
-    ui_->message->setMinimumHeight(3 * fontMetrics().height());
     ui_->message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QStyle* look = style();
@@ -165,8 +158,44 @@ TScheduleEditor::TScheduleEditor(QWidget* parent)
     connect(this, &QDialog::finished, this, [this] { Closed(); });
 
     Fill({0, 1});
+    LayOutForFont();
     resize(std::max(sizeHint().width(), 22 * fontMetrics().averageCharWidth() * kColumns),
            sizeHint().height());
+    // The whole editor grows with the zoom; shown, it stays beside the Display window.
+    FollowZoom(this, [this] {
+        SetZoomedFont(this, CurrentZoom(), ScreenFont());
+        LayOutForFont();
+        if (isVisible()) {
+            PlaceBesideDisplay();
+        }
+    });
+}
+
+void TScheduleEditor::LayOutForFont() {
+    QTableWidget* table = ui_->table;
+    // The rows as high as the style makes them for the designed font, grown by the zoom.
+    table->verticalHeader()->setDefaultSectionSize(
+        static_cast<int>(std::lround(ui_->designedRowHeight * CurrentZoom().Factor())));
+    // Twelve rows at the designed size, fewer zoomed in: the buttons stay on the screen.
+    table->setMinimumHeight(12 * ui_->designedRowHeight);
+    // Every header whole, and room for the numbers.
+    int headers = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const QString text = table->horizontalHeaderItem(c)->text();
+        headers += std::max(table->horizontalHeader()->fontMetrics().horizontalAdvance(text),
+                            fontMetrics().horizontalAdvance("0.000000")) +
+                   2 * fontMetrics().height();
+    }
+    int least = headers + 2 * table->frameWidth() + 4;
+    if (CurrentZoom() != Zoom() && screen() != nullptr) {
+        // Zoomed in, the editor still fits the half of the screen it is given beside the
+        // Display window; the headers give way.
+        const QMargins margins = layout()->contentsMargins();
+        least = std::min(least, screen()->availableGeometry().width() / 2 - margins.left() -
+                                    margins.right() - 16);
+    }
+    table->setMinimumWidth(least);
+    ui_->message->setMinimumHeight(3 * fontMetrics().height());
 }
 
 TScheduleEditor::~TScheduleEditor() = default;

@@ -52,6 +52,8 @@ class TScheduleEditor : public QDialog {
     void UpdateMessage();
     void UpdateButtons();
     void PlaceBesideDisplay();
+    // The table's rows, its least size and the message's room for the font now.
+    void LayOutForFont();
     void Closed();
     ScheduleCell Current() const;
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,7 @@
 #include "platform/qt/Desktop.h"
 #include "platform/qt/Modal.h"
 #include "platform/qt/Printer.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
@@ -373,7 +376,11 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
          {"Endpoints", "&Endpoints...", "The endpoints of the run on view and the held runs"},
          {"SafeColours", "Colour-&blind-safe lines",
           "Draw the lines in colours that colour-blind viewers tell apart"},
-         {"CopyView", "Copy &view", "Copy the plot as it is shown to the clipboard"}});
+         {"CopyView", "Copy &view", "Copy the plot as it is shown to the clipboard"},
+         {"ZoomItems", nullptr, nullptr},
+         {"ZoomIn", "Zoom &in", "Larger text in the panels beside the plots"},
+         {"ZoomOut", "Zoom &out", "Smaller text in the panels beside the plots"},
+         {"ResetZoom", "&Reset zoom", "The panels beside the plots at their own size (100 %)"}});
 
     // Each key belongs to one command: Alt+O closes (Alt+C is Copy's), Ctrl+E exports.
     EXPECT_EQ(Child<QPushButton>("BitBtn2")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
@@ -1060,6 +1067,9 @@ TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
     form.showNormal();
     form.resize(1000, 700);
     QCoreApplication::processEvents();
+    // Until the cursor is placed, how to place it stands under the buttons.
+    EXPECT_TRUE(form.ReadOut().startsWith("Point at the plot")) << form.ReadOut().toStdString();
+    EXPECT_EQ(Child<QLabel>("ReadOutHint")->text(), form.ReadOut());
     auto* image = Child<QWidget>("Image1");
     EXPECT_EQ(image->focusPolicy(), Qt::StrongFocus);
     image->setFocus();
@@ -1086,9 +1096,25 @@ TEST_F(DisplayWindowTest, CursorByKeysAndItsReadOut) {
     EXPECT_TRUE(readOut.contains("\nA  ")) << readOut.toStdString();
     EXPECT_TRUE(readOut.contains(": plasma ")) << readOut.toStdString();
     EXPECT_TRUE(readOut.contains("% of control; rate ")) << readOut.toStdString();
-    auto* label = Child<QLabel>("ReadOut");
-    EXPECT_EQ(label->text(), readOut);
-    EXPECT_FALSE(label->accessibleName().isEmpty());
+    // On the screen a table of one row per run under its minute, which a screen reader reads
+    // as the text.
+    auto* table = Child<QTableWidget>("ReadOut");
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Minute 110");
+    EXPECT_EQ(Child<QLabel>("ReadOutHint")->text(), "") << "the hint has gone";
+    EXPECT_TRUE(table->isVisibleTo(&form));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), "Current");
+    EXPECT_TRUE(table->item(1, 0)->text().startsWith("A  Marathe  "))
+        << table->item(1, 0)->text().toStdString();
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Plasma (mg/l)");
+    EXPECT_EQ(table->accessibleDescription(), readOut);
+    EXPECT_FALSE(table->accessibleName().isEmpty());
+    // Every row in view: the table is as high as its header and rows.
+    int rows = table->horizontalHeader()->height();
+    for (int r = 0; r < table->rowCount(); ++r) {
+        rows += table->rowHeight(r);
+    }
+    EXPECT_GE(table->height(), rows);
 
     // The mouse over the plot places it at the minute under it.
     form.MoveCursor(-1);
@@ -1401,6 +1427,10 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.MoveCursor(45);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
+    SetZoom(Zoom::OfPercent(200));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held-zoom200.png"));
+    SetZoom(Zoom());
     form.WriteHandout(std::string(folder) + "/handout.pdf");
     // The view's exports, without the cursor.
     form.WritePlotPdf(std::string(folder) + "/view.pdf");
@@ -1515,4 +1545,85 @@ TEST_F(DisplayWindowPrintTest, ColourBlindSafeLinesInTheViewPrintoutAndPdfOnly) 
                           static_cast<int>(origin.y() + 320 * scale)) |
                   0xff000000u,
               plot::kBlue);
+}
+
+namespace {
+
+// The share of the area's pixels in the pale yellow of the read-out's box.
+double PaleShare(const QImage& image, const QRect& area) {
+    int pale = 0;
+    int all = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            pale += c.red() >= 250 && c.green() >= 244 && c.green() <= 253 && c.blue() >= 210 &&
+                    c.blue() <= 232;
+            ++all;
+        }
+    }
+    return all == 0 ? 0 : pale / double(all);
+}
+
+}  // namespace
+
+// The values of the read-out in a box beside the cursor line, on the screen alone: the
+// printout, the PDF and the picture never have it.
+TEST_F(DisplayWindowPrintTest, TheReadOutsBoxIsBesideTheCursorOnTheScreenOnly) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("Hold")->trigger();
+    const QImage picture = form.Picture().copy();
+    form.showNormal();
+    form.resize(1200, 800);
+    QCoreApplication::processEvents();
+    auto* image = static_cast<TImage*>(Child<QWidget>("Image1"));
+    EXPECT_TRUE(image->ReadOutBox().isEmpty()) << "no box before the cursor is placed";
+
+    // The plot keeps its place as the cursor comes: the read-out's table was there already.
+    const QRectF view = image->ViewRect();
+    const auto lineX = [&view](int minute) {
+        return view.left() + MinuteX(minute) * view.width() / plot::kWidth;
+    };
+    // Right of the line early in the plot, left of it near the end; within the plot, at the
+    // top of its data area.
+    for (const int minute : {10, 115}) {
+        SCOPED_TRACE(minute);
+        form.MoveCursor(minute);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(image->ViewRect(), view);
+        const QRectF box = image->ReadOutBox();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_EQ(box.left() > lineX(minute), minute == 10);
+        EXPECT_EQ(box.right() < lineX(minute), minute == 115);
+        EXPECT_GE(box.left(), view.left());
+        EXPECT_LE(box.right(), view.right());
+        EXPECT_NEAR(box.top(), view.top() + 62 * view.width() / plot::kWidth, 1);
+        const QImage painted = Rendered(*image, 1);
+        EXPECT_GT(PaleShare(painted, box.toAlignedRect().adjusted(3, 3, -3, -3)), 0.6);
+        EXPECT_EQ(PaleShare(painted, QRect(0, 0, painted.width(), qRound(box.top()) - 2)), 0);
+    }
+
+    // The printout, the PDF and the picture: nothing of it.
+    form.Print1Click();
+    dialog.okbuttonClick();
+    EXPECT_EQ(PaleShare(device.drawn, device.drawn.rect()), 0);
+    const std::filesystem::path pdf = TempDir() / "cursor.pdf";
+    form.WritePlotPdf(pdf.string());
+    const std::string png = (TempDir() / "cursor").string();
+    ASSERT_EQ(std::system(
+                  ("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png + "'").c_str()),
+              0);
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(PaleShare(page, page.rect()), 0);
+    EXPECT_EQ(form.Picture(), picture);
+
+    // Gone with the cursor, and at actual size.
+    Child<QAction>("ActualSize")->trigger();
+    EXPECT_TRUE(image->ReadOutBox().isEmpty());
+    Child<QAction>("FitToWindow")->trigger();
+    EXPECT_FALSE(image->ReadOutBox().isEmpty());
+    form.MoveCursor(-1);
+    EXPECT_TRUE(image->ReadOutBox().isEmpty());
 }

@@ -25,6 +25,7 @@
 #include "display/EndpointsTable.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/Intermittent.h"
 #include "support/OtherScreen.h"
@@ -375,6 +376,12 @@ TEST_F(EndpointsWindowTest, Screenshots) {
     EXPECT_TRUE(shown->grab().save(QString(folder) + "/endpoints.png"));
     // The screen too, with the window manager's frame around the window.
     EXPECT_TRUE(shown->screen()->grabWindow(0).save(QString(folder) + "/endpoints-screen.png"));
+    SetZoom(Zoom::OfPercent(200));
+    while (waited.elapsed() < 2500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(shown->grab().save(QString(folder) + "/endpoints-zoom200.png"));
+    SetZoom(Zoom());
     shown->CloseClick();
 }
 

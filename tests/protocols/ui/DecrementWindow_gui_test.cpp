@@ -23,9 +23,11 @@
 
 #include "app/MainScreen.h"
 #include "app/ShellFixture.h"
+#include "display/DecrementChart.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/BolusInfusion.h"
 #include "support/TestSupport.h"
 
@@ -257,6 +259,42 @@ TEST_F(DecrementWindowTest, TheChartDrawsEachCurveInItsColourCrispAtEveryPixelRa
     EXPECT_GT(CountPixels(image, qRgb(0, 0, 255)), 1000);
 }
 
+// The pixels darker than mid-grey: the frame, ticks and texts.
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// In a window large enough for a class to read it from the back, the chart's text and lines
+// grow with it: the frame's edges as thick as the growth, and the dark pixels of its frame,
+// ticks and texts grow with the chart's area, not only with its length.
+TEST_F(DecrementWindowTest, TheChartsTextAndLinesGrowWithTheWindow) {
+    Fill(kDefaultHull);
+    auto* chart = Child<QWidget>("DecrementChart");
+    const auto render = [&](const QSize& size) {
+        window.resize(size);
+        window.layout()->setGeometry(window.rect());  // now, not when the window is shown
+        QImage image(chart->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        chart->render(&image);
+        return image;
+    };
+    const QImage small = render({1000, 640});
+    ASSERT_LE(DecrementChartGrowth(chart->width(), chart->height()), 1.0L);
+    EXPECT_EQ(BlackRows(small), 2);
+    const QImage large = render({2200, 1300});
+    const long double growth = DecrementChartGrowth(chart->width(), chart->height());
+    ASSERT_GE(growth, 2.0L);
+    EXPECT_EQ(BlackRows(large), 2 * DecrementChartLineWidth(growth));
+    const double across = large.width() / static_cast<double>(small.width());
+    EXPECT_GT(DarkPixels(large), 0.75 * static_cast<double>(growth) * across * DarkPixels(small));
+}
+
 // Pictures of the window for a look by eye: written when TENAVEX_SCREENSHOTS names a folder.
 TEST_F(DecrementWindowTest, Screenshots) {
     const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
@@ -276,6 +314,13 @@ TEST_F(DecrementWindowTest, Screenshots) {
         Fill(set);
         shoot(DataSetWord(set));
     }
+    // A large window: the chart's text and lines grow with it; then at 200 %.
+    window.resize(1800, 1000);
+    shoot("large");
+    SetZoom(Zoom::OfPercent(200));
+    shoot("large-zoom200");
+    SetZoom(Zoom());
+    window.resize(1000, 640);
     // Runs that overflow: all of them, and those of the longer infusions.
     FillCustom("k12 = 0\r\nk21 = 0\r\nk10 = 1000\r\n");
     shoot("overflow");

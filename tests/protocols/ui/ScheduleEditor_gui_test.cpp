@@ -41,6 +41,7 @@
 #include "model/ModelState.h"
 #include "model/ParameterCheck.h"
 #include "platform/qt/Desktop.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/PlotOnView.h"
@@ -768,6 +769,13 @@ TEST_F(ScheduleEditorTest, Screenshots) {
     }
     EXPECT_TRUE(screenShot.save(to + "/schedule-beside-display.png"));
     EXPECT_TRUE(shown.grab().save(to + "/schedule-editor.png"));
+    SetZoom(Zoom::OfPercent(200));
+    QTest::qWait(600);
+    screenShot = shown.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    EXPECT_TRUE((screenShot.isNull() ? shown.grab() : screenShot)
+                    .save(to + "/schedule-beside-display-zoom200.png"));
+    SetZoom(Zoom());
+    QTest::qWait(300);
     cells->item(2, 1)->setText("0.7");
     QTest::qWait(300);
     EXPECT_TRUE(shown.grab().save(to + "/schedule-editor-refused.png"));
