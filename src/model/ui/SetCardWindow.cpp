@@ -19,6 +19,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/ZoomFollow.h"
 
 namespace {
 
@@ -107,6 +108,11 @@ TSetCardWindow::TSetCardWindow(QWidget* parent)
     HelpOnF1(this, kHelpTopic);
     KeepOnScreenWhenShown(this);
     Fill();
+    // The whole card grows with the zoom, and takes the size of its rows again.
+    FollowZoom(this, [this] {
+        SetZoomedFont(this, CurrentZoom());
+        Fill();
+    });
 }
 
 TSetCardWindow::~TSetCardWindow() = default;
@@ -130,6 +136,7 @@ void TSetCardWindow::Fill() {
     setWindowTitle(QString("Set card - ") + (name != nullptr ? name : ""));
     // Every row and column shown without scrolling.
     table->resizeColumnsToContents();
+    table->resizeRowsToContents();
     const int frame = 2 * table->frameWidth();
     const int rows = table->rowCount() > 0 ? table->rowHeight(0) * table->rowCount() : 0;
     table->setMinimumSize(table->horizontalHeader()->length() + frame + 24,

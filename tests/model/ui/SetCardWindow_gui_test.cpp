@@ -11,6 +11,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/SetCard.h"
+#include "platform/qt/ZoomFollow.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,6 +54,13 @@ TEST_F(SetCardWindowTest, ShowsTheChosenSetAndCopiesItsLines) {
     LoadDataSet(kAlternateHull);
     RefreshSetCard();
     EXPECT_EQ("11.23", Shown("Volume at steady state", "l"));
+
+    // It follows the one zoom.
+    const int before = Table()->rowHeight(0);
+    SetZoom(Zoom::OfPercent(200));
+    EXPECT_GT(Table()->rowHeight(0), before * 3 / 2);
+    SetZoom(Zoom::OfPercent(100));
+    EXPECT_EQ(before, Table()->rowHeight(0));
 
     script.ExpectHelp("QUORVANE.HLP", "sets");
     SetCardWindow()->findChild<QPushButton*>("HelpButton")->click();
