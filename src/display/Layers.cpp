@@ -133,6 +133,9 @@ std::string HeldRunTitle(const HeldRun& h) {
     if (!h.name.empty()) {
         return title + h.name;
     }
+    if (h.run.dosing.dosesOf) {
+        return title + RunName(h.run);  // "Marathe given Default ( Hull )'s doses" says both sets
+    }
     if (const char* set = DataSetName(h.run.tag)) {
         title += set;
     }

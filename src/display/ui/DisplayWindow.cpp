@@ -266,6 +266,9 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     item(View1, "Compare", "&Compare parameter sets",
          "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe",
          &TForm2::CompareClick);
+    item(View1, "GiveDoses", "&Give these doses to the other sets",
+         "Hold what this run's doses do on each other built-in set's patient",
+         &TForm2::GiveDosesClick);
     View1->addSeparator();
     ui_->doses = item(View1, "Doses", "&Doses and rates", "Show the doses and rates under the plot",
                       &TForm2::DosesClick);
@@ -602,6 +605,18 @@ void TForm2::CompareClick() {
     }
     std::vector<TRun> runs =
         RunOnSets(*current, {std::begin(kBuiltInSets), std::end(kBuiltInSets)});
+    ClearHeldClick();
+    for (TRun& run : runs) {
+        Hold(std::move(run));
+    }
+}
+
+void TForm2::GiveDosesClick() {
+    const TRun* current = CurrentRun();
+    if (current == nullptr) {
+        return;
+    }
+    std::vector<TRun> runs = GiveDosesToOtherSets(*current);
     ClearHeldClick();
     for (TRun& run : runs) {
         Hold(std::move(run));

@@ -112,6 +112,9 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // Asks which held run and its name (View > Name a held run...).
     void NameHeldClick();
     void CompareClick();
+    // View > Give these doses to the other sets: the run on view's dosing, unchanged, given to
+    // each other built-in set and held in place of the held runs.
+    void GiveDosesClick();
     void DosesClick();
     void EndpointsClick();
     // Where the plot's title, its curves and its time axis are on the screen, inside the

@@ -53,6 +53,7 @@
 #include "protocols/Intermittent.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
+#include "protocols/TargetBlock.h"
 #include "support/OtherScreen.h"
 #include "support/TestSupport.h"
 #include "tenavex/Version.h"
@@ -371,6 +372,8 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
           "Give a held run a name of its own in the legend and the endpoints"},
          {"Compare", "&Compare parameter sets",
           "Hold this protocol on Default ( Hull ), Alternate ( Hull ) and Marathe"},
+         {"GiveDoses", "&Give these doses to the other sets",
+          "Hold what this run's doses do on each other built-in set's patient"},
          {"", nullptr, nullptr},
          {"Doses", "&Doses and rates", "Show the doses and rates under the plot"},
          {"Endpoints", "&Endpoints...", "The endpoints of the run on view and the held runs"},
@@ -963,6 +966,36 @@ TEST_F(DisplayWindowTest, HeldRunsStayThroughNewRunsSetChangesAndClosing) {
     EXPECT_EQ(Child<QAction>("Hold")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     EXPECT_EQ(Child<QAction>("ClearHeld")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+}
+
+// The run on view's doses, the computed rates of a target block included, given to each other
+// set's patient and held in place of the held runs; each legend line says both sets.
+TEST_F(DisplayWindowTest, GiveDosesHoldsTheRunOnViewsDosesOnTheOtherSets) {
+    RunTargetBlock(TrainOfFourConcentration(10, kDefaultHull), 10);
+    Child<QAction>("Hold")->trigger();
+    Child<QAction>("Hold")->trigger();
+    Child<QAction>("Hold")->trigger();
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    const TRun onView = *form.CurrentRun();
+
+    Child<QAction>("GiveDoses")->trigger();  // the scripted platform fails on any question
+
+    EXPECT_EQ(before, TakeProgramStateSnapshot());
+    EXPECT_EQ(form.CurrentRun()->rows, onView.rows);
+    ASSERT_EQ(form.HeldRuns().size(), 2u);
+    const struct {
+        uint8_t set;
+        const char* title;
+    } expected[] = {{kAlternateHull, "A  Alternate ( Hull ) given Default ( Hull )'s doses"},
+                    {kMarathe, "B  Marathe given Default ( Hull )'s doses"}};
+    for (int i = 0; i < 2; ++i) {
+        const HeldRun& held = form.HeldRuns()[i];
+        EXPECT_EQ(held.run.tag, expected[i].set);
+        EXPECT_EQ(held.run.protocol, kGivenDoses);
+        EXPECT_EQ(HeldRunTitle(held), expected[i].title);
+    }
+    // Default's doses leave Marathe's patient at 15.2 % at minute 60, not 10 %.
+    EXPECT_NEAR(TrainOfFour(form.HeldRuns()[1].run.rows[600][2], kMarathe), 15.2, 0.05);
 }
 
 TEST_F(DisplayWindowTest, CompareRunsTheScheduleOnTheThreeSetsAndChangesNothingElse) {
