@@ -1169,6 +1169,12 @@ TEST_F(DisplayWindowTest, Screenshots) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
     form.WriteHandout(std::string(folder) + "/handout.pdf");
+    // The same three held runs on each concentration axis.
+    for (const char* axis : {"AxisFitted", "AxisLogarithmic", "AxisAsPrinted"}) {
+        Child<QAction>(axis)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(QString(folder) + "/display-" + axis + ".png"));
+    }
     // The three sets compared over a plot of the Custom set (set 0's values, as a file that
     // cannot be read leaves it), which has neither the response's scale nor an effect site.
     LoadDataSet(kDefaultHull);
