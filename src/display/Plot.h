@@ -15,8 +15,8 @@
 
 // The data area of a run's plot in the picture, which every layer over it and the cursor share:
 // the time axis runs from minute 0 at x 40 to minute 120 at x 440 (10 / 3 pixels a minute, a
-// pixel column for every three rows of a table), the concentration axis from 0 mg/l at y 220
-// up to the axes' top at y 60, 10 pixels a mg/l.
+// pixel column for every three rows of a table), the concentration axis from its foot at y 220
+// up to the axes' top at y 60 (on the picture's own axis 0 to 16 mg/l, 10 pixels a mg/l).
 inline constexpr int kPlotLeft = 40;
 inline constexpr int kPlotRight = 440;
 inline constexpr int kPlotBottom = 220;
