@@ -19,6 +19,28 @@ PlotSettings PlotSettingsOf(const TRun& run) {
     return {run.tag, run.logscale, run.effectOn};
 }
 
+// A run's plot, its axes and curves, on an axis.
+void DrawRunPlot(plot::Canvas& canvas, const TRun& run, const ConcentrationAxis& axis) {
+    const PlotSettings settings = PlotSettingsOf(run);
+    DrawPlotAxes(canvas, run.protocol, settings, axis);
+    auto table = std::make_unique<TResultTable>();
+    for (int r = 0; r < kTableRows && r < static_cast<int>(run.rows.size()); ++r) {
+        (*table)[r] = {r / 10.0, run.rows[r][0], run.rows[r][1], run.rows[r][2]};
+    }
+    DrawPlotCurves(canvas, *table, settings, axis);
+}
+
+// The highest concentration a run's curves reach after minute 5: plasma, deep and, when
+// modelled, effect.
+double HighestAfterMinute5(const TRun& run) {
+    double highest = 0;
+    for (std::size_t r = 51; r < run.rows.size(); ++r) {
+        highest = std::max(
+            {highest, run.rows[r][0], run.rows[r][1], run.effectOn ? run.rows[r][2] : 0.0});
+    }
+    return highest;
+}
+
 }  // namespace
 
 void DisplayView::NewPlot() {
@@ -134,14 +156,8 @@ std::vector<LabelledRun> DisplayView::LabelledRuns() const {
 }
 
 void DisplayView::ShowPreview(TRun run) {
-    const PlotSettings settings = PlotSettingsOf(run);
     previewDrawing_.Clear();
-    DrawPlotAxes(previewDrawing_, run.protocol, settings);
-    auto table = std::make_unique<TResultTable>();
-    for (int r = 0; r < kTableRows && r < static_cast<int>(run.rows.size()); ++r) {
-        (*table)[r] = {r / 10.0, run.rows[r][0], run.rows[r][1], run.rows[r][2]};
-    }
-    DrawPlotCurves(previewDrawing_, *table, settings);
+    DrawRunPlot(previewDrawing_, run, PrintedAxis());
     preview_ = std::move(run);
 }
 
@@ -150,11 +166,52 @@ void DisplayView::EndPreview() {
     previewDrawing_.Clear();
 }
 
+ConcentrationAxis DisplayView::Axis() const {
+    switch (axisChoice_) {
+        case AxisChoice::Fitted: {
+            double highest = Shown() != nullptr ? HighestAfterMinute5(*Shown()) : 0;
+            for (const HeldRun& h : held_) {
+                if (h.run.rows.size() >= static_cast<std::size_t>(kTableRows)) {
+                    highest = std::max(highest, HighestAfterMinute5(h.run));
+                }
+            }
+            return ConcentrationAxis::Fitted(highest);
+        }
+        case AxisChoice::Logarithmic:
+            return ConcentrationAxis::Logarithmic();
+        case AxisChoice::AsPrinted:
+            break;
+    }
+    return PrintedAxis();
+}
+
+namespace {
+
+// The plot shown on an axis: the calls kept when it is the picture's own, else the shown
+// run's plot drawn again on it.
+void DrawShownPlot(plot::Canvas& canvas, const plot::Recording& kept, const TRun* shown,
+                   const ConcentrationAxis& axis) {
+    if (shown == nullptr || axis == PrintedAxis()) {
+        kept.Replay(canvas);
+    } else {
+        DrawRunPlot(canvas, *shown, axis);
+    }
+}
+
+}  // namespace
+
+plot::Recording DisplayView::PlotDrawing(const plot::Recording& drawing) const {
+    plot::Recording plot;
+    DrawShownPlot(plot, preview_ ? previewDrawing_ : drawing, Shown(), Axis());
+    return plot;
+}
+
 void DisplayView::Draw(plot::Canvas& canvas, const plot::Recording& drawing) const {
-    (preview_ ? previewDrawing_ : drawing).Replay(canvas);
+    const ConcentrationAxis axis = Axis();
+    DrawShownPlot(canvas, preview_ ? previewDrawing_ : drawing, Shown(), axis);
     if (RunPlot()) {
         // Over the plot shown: the preview's is drawn with its own run's settings.
-        DrawHeldRuns(canvas, held_, preview_ ? PlotSettingsOf(*preview_) : onView_);
+        DrawHeldRuns(canvas, held_, preview_ ? PlotSettingsOf(*preview_) : onView_, axis);
         if (StripShown()) {
             DrawDosingStrip(canvas, Shown(), held_, StripTop());
         }

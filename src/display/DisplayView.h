@@ -82,6 +82,17 @@ class DisplayView {
     bool StripShown() const { return strip_ && RunPlot(); }
     void SetSafeColours(bool safe) { safeColours_ = safe; }
     bool SafeColours() const { return safeColours_; }
+    // The concentration axis of the fitted view, the printout and the exports drawn from it
+    // (as printed by default): the picture's, one fitted to the runs drawn, or the
+    // logarithmic one. Over the test plot there is none.
+    void SetAxisChoice(AxisChoice choice) { axisChoice_ = choice; }
+    AxisChoice GetAxisChoice() const { return axisChoice_; }
+    // The axis chosen as drawn now: fitted, up to RoundUp of the highest plasma, deep or
+    // effect concentration of the run shown and the held runs after minute 5.
+    ConcentrationAxis Axis() const;
+    // The run shown's plot without its layers, on the axis chosen: the calls given (or the
+    // preview's own plot) on the picture's axis.
+    plot::Recording PlotDrawing(const plot::Recording& drawing) const;
     // How many held runs are drawn: none over the test plot.
     std::size_t HeldShown() const { return RunPlot() ? held_.size() : 0; }
     // The height of the fitted view in the picture's coordinates.
@@ -121,6 +132,7 @@ class DisplayView {
     plot::Recording previewDrawing_;
     bool strip_ = true;
     bool safeColours_ = false;
+    AxisChoice axisChoice_ = AxisChoice::AsPrinted;
     int cursor_ = -1;
 };
 

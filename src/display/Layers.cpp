@@ -35,6 +35,38 @@ double ResponseOf(const TRun& run, int row) {
     return TrainOfFour(ResponseConcentration(run.effectOn, r[1], r[2]), run.tag);
 }
 
+// A held run's label at the end of one of its curves.
+struct EndLabel {
+    int y;  // the top of its text: level with the curve's end
+    Colour colour;
+    char label;
+};
+
+// The labels at the curves' ends, right of the data area: past the response scale's texts
+// when it is drawn, else just right of the curves. Each lies level with its curve's end, in
+// the first column of letters where it covers none laid before it.
+void DrawEndLabels(Canvas& canvas, std::vector<EndLabel> labels, bool responseScale) {
+    // "100%" at x 450 is the response scale's widest text.
+    const int left = responseScale ? 450 + 4 * static_cast<int>(kCharWidth) + 4 : kPlotRight + 3;
+    constexpr int kColumn = static_cast<int>(kCharWidth) + 2;
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const EndLabel& a, const EndLabel& b) { return a.y < b.y; });
+    std::vector<int> freeFrom;  // for each column, the first row below its last label
+    for (const EndLabel& label : labels) {
+        std::size_t column = 0;
+        while (column < freeFrom.size() && freeFrom[column] > label.y) {
+            ++column;
+        }
+        if (column == freeFrom.size()) {
+            freeFrom.push_back(0);
+        }
+        freeFrom[column] = label.y + static_cast<int>(kTextHeight);
+        canvas.SetFontColour(label.colour);
+        canvas.TextOut(left + kColumn * static_cast<int>(column), label.y,
+                       std::string(1, label.label));
+    }
+}
+
 }  // namespace
 
 LinePattern PatternOf(char label) {
@@ -65,7 +97,8 @@ double HeldLegendTop(bool strip) {
     return kHeight + (strip ? kStripHeight : 0) + 5;
 }
 
-void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSettings& onView) {
+void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSettings& onView,
+                  const ConcentrationAxis& axis) {
     // The response is drawn on the scale of the plot on view; a Custom plot's is the linear one.
     const bool logScale = onView.logscale && HasLogScale(onView.tag);
     const double s = logScale ? 75.0 : 1.5;
@@ -78,13 +111,18 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
         return std::any_of(held.begin(), held.end(),
                            [&](const HeldRun& h) { return drawn(h) && has(h.run); });
     };
-    if (!HasTrainOfFour(onView.tag) &&
-        anyDrawn([](const TRun& run) { return HasTrainOfFour(run.tag); })) {
+    const bool heldResponse = anyDrawn([](const TRun& run) { return HasTrainOfFour(run.tag); });
+    if (!HasTrainOfFour(onView.tag) && heldResponse) {
         DrawResponseScaleAndLegend(canvas, logScale);
     }
+    const bool responseScale = HasTrainOfFour(onView.tag) || heldResponse;
     if (!onView.effectOn && anyDrawn([](const TRun& run) { return run.effectOn; })) {
         DrawEffectLegend(canvas);
     }
+    // The picture's own axis lets the canvas cut what lies outside it.
+    const bool cut = !(axis == PrintedAxis());
+    const auto concentration = [&](double c) { return static_cast<double>(axis.Height(c)); };
+    std::vector<EndLabel> labels;
     for (const HeldRun& h : held) {
         const TRun& run = h.run;
         if (!drawn(h)) {
@@ -101,10 +139,11 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
             return points;
         };
         std::vector<std::pair<std::vector<Point>, Colour>> curves;
-        curves.push_back({curve([&](int r) { return 10 * run.rows[r][0]; }), kBlue});
-        curves.push_back({curve([&](int r) { return 10 * run.rows[r][1]; }), kGreen});
+        curves.push_back({curve([&](int r) { return concentration(run.rows[r][0]); }), kBlue});
+        curves.push_back({curve([&](int r) { return concentration(run.rows[r][1]); }), kGreen});
         if (run.effectOn) {
-            curves.push_back({curve([&](int r) { return 10 * run.rows[r][2]; }), kMaroon});
+            curves.push_back(
+                {curve([&](int r) { return concentration(run.rows[r][2]); }), kMaroon});
         }
         if (HasTrainOfFour(run.tag)) {
             curves.push_back({curve([&](int r) {
@@ -114,18 +153,22 @@ void DrawHeldRuns(Canvas& canvas, const std::vector<HeldRun>& held, const PlotSe
                               kMagenta});
         }
         for (const auto& [points, colour] : curves) {
-            canvas.DrawPolyline(points, colour, 1, pattern);
+            if (!cut) {
+                canvas.DrawPolyline(points, colour, 1, pattern);
+                continue;
+            }
+            for (const std::vector<Point>& piece : PiecesBelowPlotTop(points)) {
+                canvas.DrawPolyline(piece, colour, 1, pattern);
+            }
         }
-        // The label at the curves' ends, right of the last point of each.
         for (const auto& [points, colour] : curves) {
             const Point& end = points.back();
-            if (end.fineY > 50 && end.fineY < 225) {
-                canvas.SetFontColour(colour);
-                canvas.TextOut(end.x + 2, static_cast<int>(std::lround(end.fineY)) - 6,
-                               std::string(1, h.label));
+            if (end.fineY > (cut ? kPlotTop : 50) && end.fineY < 225) {
+                labels.push_back({static_cast<int>(std::lround(end.fineY)) - 6, colour, h.label});
             }
         }
     }
+    DrawEndLabels(canvas, std::move(labels), responseScale);
 }
 
 std::string HeldRunTitle(const HeldRun& h) {

@@ -36,11 +36,13 @@ double StripTop();
 double HeldLegendTop(bool strip);
 
 // The held runs' curves over the plot on view, in the plot's colours, thinner, each in its
-// pattern, with its label at the curves' ends; the train-of-four curve on the plot's scale.
-// The response's scale and legend entry, and the effect site's legend entry, where a held run
-// has them and the plot on view does not.
+// pattern; the concentrations on the given axis (on any but the picture's own cut at the data
+// area's top), the train-of-four curve on the plot's scale. Each curve's end is labelled
+// right of the data area, clear of the response scale and of the other labels. The
+// response's scale and legend entry, and the effect site's legend entry, where a held run has
+// them and the plot on view does not.
 void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
-                  const PlotSettings& onView);
+                  const PlotSettings& onView, const ConcentrationAxis& axis = PrintedAxis());
 // A held run as its legend line and read-out row name it: its label, then its name, or its
 // data set and what it gave ("A  Default ( Hull )  Constant 2 mg/l").
 std::string HeldRunTitle(const HeldRun& held);

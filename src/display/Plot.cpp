@@ -106,15 +106,69 @@ const char* DataSetLine(int32_t tag) {
     }
 }
 
-void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings) {
+const ConcentrationAxis& PrintedAxis() {
+    static const ConcentrationAxis axis = ConcentrationAxis::AsPrinted();
+    return axis;
+}
+
+namespace {
+
+// Where a line crosses the data area's top.
+Point AtPlotTop(const Point& from, const Point& to) {
+    const double t = (kPlotTop - from.fineY) / (to.fineY - from.fineY);
+    const double x = from.fineX + t * (to.fineX - from.fineX);
+    return Point{RoundPixel(x), kPlotTop, x, static_cast<double>(kPlotTop)};
+}
+
+bool AbovePlotTop(const Point& point) {
+    return point.fineY < kPlotTop;
+}
+
+}  // namespace
+
+std::optional<std::pair<Point, Point>> BelowPlotTop(Point from, Point to) {
+    if (AbovePlotTop(from) && AbovePlotTop(to)) {
+        return std::nullopt;
+    }
+    if (AbovePlotTop(from)) {
+        from = AtPlotTop(from, to);
+    } else if (AbovePlotTop(to)) {
+        to = AtPlotTop(from, to);
+    }
+    return std::pair{from, to};
+}
+
+std::vector<std::vector<Point>> PiecesBelowPlotTop(const std::vector<Point>& points) {
+    std::vector<std::vector<Point>> pieces;
+    std::vector<Point> piece;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& point = points[i];
+        if (!AbovePlotTop(point)) {
+            if (piece.empty() && i > 0) {
+                piece.push_back(AtPlotTop(points[i - 1], point));
+            }
+            piece.push_back(point);
+        } else if (!piece.empty()) {
+            piece.push_back(AtPlotTop(points[i - 1], point));
+            pieces.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings,
+                  const ConcentrationAxis& axis) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
 
-    // Concentration and time axes, with a tick per mg/l and per 10 minutes.
+    // Concentration and time axes, with the concentration's ticks and a tick per 10 minutes.
     canvas.DrawLine(kPlotLeft, kPlotBottom, kPlotLeft, kPlotTop, kBlack, 2);
     canvas.DrawLine(kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom, kBlack, 2);
-    for (int i = 0; i <= 15; ++i) {
-        const int y = 70 + 10 * i;
-        canvas.DrawLine(35, y, 40, y, kBlack, 1);
+    for (const ConcentrationAxis::Tick& tick : axis.Ticks()) {
+        canvas.DrawLine(35, tick.y, 40, tick.y, kBlack, 1);
     }
     for (int j = 0; j <= 12; ++j) {
         const int x = 40 + RoundPixel(j * 100 / 3.0L);
@@ -173,10 +227,11 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     // Scale texts.
     canvas.SetFontColour(kBlack);
     canvas.TextOut(40, 40, "Concentration( mg / l )");
-    canvas.TextOut(20, 60, "15");
-    canvas.TextOut(20, 110, "10");
-    canvas.TextOut(20, 160, " 5");
-    canvas.TextOut(20, 210, " 0");
+    for (const ConcentrationAxis::Tick& tick : axis.Ticks()) {
+        if (!tick.label.empty()) {  // " 5" at (20, 160) for the tick at 5 mg/l, row 170
+            canvas.TextOut(34 - 7 * static_cast<int>(tick.label.size()), tick.y - 10, tick.label);
+        }
+    }
     if (trainOfFour) {
         ResponseScaleTexts(canvas, settings.logscale);
     }
@@ -189,12 +244,18 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     canvas.TextOut(420, 240, "120");
     canvas.TextOut(390, 255, "minutes");
 
-    // The reference levels: ED95 at 5.6 mg/l and 2 * Cp50ss at 1.3 mg/l.
-    canvas.DrawLine(40, 164, 440, 164, kRed, 2);
-    canvas.DrawLine(40, 207, 440, 207, kOlive, 2);
+    // The reference levels: ED95 at 5.6 mg/l (row 164 of the picture's axis) and 2 * Cp50ss
+    // at 1.3 mg/l (row 207).
+    for (const auto& [level, colour] : {std::pair{kEd95Level, kRed}, {kCp50ssLevel, kOlive}}) {
+        if (axis.Shows(level)) {
+            const int y = kPlotBottom - RoundPixel(axis.Height(level));
+            canvas.DrawLine(kPlotLeft, y, kPlotRight, y, colour, 2);
+        }
+    }
 }
 
-void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSettings& settings) {
+void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSettings& settings,
+                    const ConcentrationAxis& axis) {
     const bool trainOfFour = HasTrainOfFour(settings.tag);
     const auto response = [&](const TStateVector& row) {
         const double c = ResponseConcentration(settings.effectOn, row[kC2], row[kC3]);
@@ -206,7 +267,16 @@ void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSetting
         return Point{x, kPlotBottom - RoundPixel(height), static_cast<double>(x),
                      static_cast<double>(kPlotBottom - height)};
     };
-    const auto concentration = [&](int x, double c) { return at(x, 10.0L * c); };
+    const auto concentration = [&](int x, double c) { return at(x, axis.Height(c)); };
+    // The picture's own axis lets the canvas cut what lies outside it.
+    const bool cut = !(axis == PrintedAxis());
+    const auto line = [&](const Point& from, const Point& to, Colour colour) {
+        if (!cut) {
+            canvas.DrawLine(from, to, colour, 2);
+        } else if (const auto part = BelowPlotTop(from, to)) {
+            canvas.DrawLine(part->first, part->second, colour, 2);
+        }
+    };
 
     double P1 = table[0][kC1];
     double P2 = table[0][kC2];
@@ -218,15 +288,15 @@ void DrawPlotCurves(Canvas& canvas, const TResultTable& table, const PlotSetting
         const double C2 = row[kC2];
         const double C3 = row[kC3];
         const int x = kPlotLeft + k;
-        canvas.DrawLine(concentration(x, P1), concentration(x + 1, C1), kBlue, 2);
-        canvas.DrawLine(concentration(x, P2), concentration(x + 1, C2), kGreen, 2);
+        line(concentration(x, P1), concentration(x + 1, C1), kBlue);
+        line(concentration(x, P2), concentration(x + 1, C2), kGreen);
         if (trainOfFour) {
             const long double T = response(row);
             canvas.DrawLine(at(x, PT * s), at(x + 1, T * s), kMagenta, 2);
             PT = T;
         }
         if (settings.effectOn) {
-            canvas.DrawLine(concentration(x, P3), concentration(x + 1, C3), kMaroon, 2);
+            line(concentration(x, P3), concentration(x + 1, C3), kMaroon);
             P3 = C3;
         }
         P1 = C1;

@@ -9,6 +9,7 @@
 
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/ResultSet.h"
@@ -305,6 +306,82 @@ TEST_F(LayersTest, ReadOutGivesTheValuesOfTheMinute) {
     EXPECT_EQ(ShortNumber(0.6, 3), "0.6");
     EXPECT_EQ(ShortNumber(1.0, 3), "1");
     EXPECT_EQ(ShortNumber(-0.0001, 3), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The held runs' labels at their curves' ends clear of each other, of the response scale's
+// ticks and texts (the plot's own, or the one the held runs bring) and of the picture's edge,
+// however many ends meet.
+TEST_F(LayersTest, HeldRunsEndLabelsCollideWithNothing) {
+    LoadDataSet(kMarathe);
+    RunPreset(kSingleDosePreset);
+    const TRun marathe = Handed();
+    RunPreset(kInfusionPresets[4]);
+    const TRun infusion = Handed();
+    LoadDataSet(kDefaultHull);
+    RunPreset(kInfusionPresets[0]);
+    const TRun hull = Handed();
+    struct Case {
+        const char* name;
+        PlotSettings onView;
+        std::vector<HeldRun> held;
+    };
+    const Case cases[] = {
+        {"three equal ends",
+         {kMarathe, false, true},
+         {{'A', marathe}, {'B', marathe}, {'C', marathe}}},
+        {"logarithmic response",
+         {kMarathe, true, true},
+         {{'A', marathe}, {'B', infusion}, {'C', hull}}},
+        {"scale brought to a Custom plot",
+         {kCustom, false, false},
+         {{'A', marathe}, {'B', infusion}, {'C', marathe}}},
+        {"no scale", {kCustom, false, false}, {{'A', CustomRun({})}, {'B', CustomRun({})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        DrawPlotAxes(calls, kCustomProtocol, c.onView);
+        const std::size_t plotTexts = calls.boxes.size();
+        std::vector<HeldRun> held = c.held;
+        for (HeldRun& h : held) {
+            if (h.run.rows.empty()) {  // a Custom set's run, without a response
+                h.run.tag = kCustom;
+                h.run.rows.assign(kTableRows, {1.0, 0.5, 0.0});
+            }
+        }
+        DrawHeldRuns(calls, held, c.onView);
+        std::vector<Calls::Text> labels;
+        std::vector<Calls::Text> scale;  // the response scale's texts
+        for (std::size_t i = 0; i < calls.boxes.size(); ++i) {
+            const Calls::Text& text = calls.boxes[i];
+            if (i >= plotTexts && text.text.size() == 1) {
+                labels.push_back(text);
+            } else if (text.x >= 440) {
+                scale.push_back(text);
+            }
+        }
+        const bool hasScale = !scale.empty();
+        EXPECT_EQ(hasScale, std::string(c.name) != "no scale");
+        EXPECT_GE(labels.size(), 2u * held.size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const Calls::Text& label = labels[i];
+            SCOPED_TRACE(label.text + " at " + std::to_string(label.x) + ", " +
+                         std::to_string(label.y));
+            // Right of the curves' ends and, with a scale, of its ticks (to x 445).
+            EXPECT_GT(label.x, hasScale ? 445 : 441);
+            EXPECT_LE(label.x + 7, kWidth);
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                EXPECT_FALSE(Overlap(label, labels[j])) << labels[j].text;
+            }
+            for (const Calls::Text& text : scale) {
+                EXPECT_FALSE(Overlap(label, text)) << text.text;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/MainScreen.h"
@@ -95,6 +97,7 @@ struct TForm2::Controls : DisplayDocument {
     QAction* nameHeld = nullptr;
     QAction* exportCsv = nullptr;
     QAction* exportHandout = nullptr;
+    std::vector<std::pair<QAction*, AxisChoice>> axisChoices;
 };
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Controls>()) {
@@ -253,6 +256,30 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     ui_->fitToWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ui_->actualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     ui_->fitToWindow->setChecked(true);
+    // The concentration axis, one of three.
+    QMenu* axes = View1->addMenu("Concentration a&xis");
+    axes->setObjectName("ConcentrationAxis1menu");
+    axes->menuAction()->setObjectName("ConcentrationAxis1");
+    axes->menuAction()->setToolTip("The scale of the concentrations");
+    axes->menuAction()->setStatusTip("The scale of the concentrations");
+    auto* axisGroup = new QActionGroup(this);
+    for (const auto& [choice, name, caption, hint] :
+         {std::tuple{AxisChoice::AsPrinted, "AxisAsPrinted", "&As printed (0 to 16 mg/l)",
+                     "The concentration axis of the picture, 0 to 16 mg/l"},
+          std::tuple{AxisChoice::Fitted, "AxisFitted", "&Fit to the runs",
+                     "The concentration axis up to just above the runs drawn"},
+          std::tuple{AxisChoice::Logarithmic, "AxisLogarithmic", "Logarithmic &concentrations",
+                     "The concentration axis from 0.01 to 100 mg/l, a decade a step"}}) {
+        QAction* action = axes->addAction(caption);
+        action->setObjectName(name);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        action->setCheckable(true);
+        action->setChecked(choice == AxisChoice::AsPrinted);
+        axisGroup->addAction(action);
+        ConnectGuarded(action, [this, choice = choice] { SetConcentrationAxis(choice); });
+        ui_->axisChoices.push_back({action, choice});
+    }
     View1->addSeparator();
     item(View1, "Hold", "&Hold this run", "Keep this run on the plot beside the next ones",
          &TForm2::HoldClick)
@@ -633,6 +660,18 @@ void TForm2::SafeColoursClick() {
     PictureChanged();
 }
 
+void TForm2::SetConcentrationAxis(AxisChoice choice) {
+    for (const auto& [action, itsChoice] : ui_->axisChoices) {
+        action->setChecked(itsChoice == choice);
+    }
+    ui_->view.SetAxisChoice(choice);
+    PictureChanged();
+}
+
+AxisChoice TForm2::ConcentrationAxisChoice() const {
+    return ui_->view.GetAxisChoice();
+}
+
 void TForm2::DescribePlot() {
     ui_->Image1->setAccessibleName(QString::fromStdString(PlotDescription(plotOnView)));
 }
@@ -686,7 +725,11 @@ void TForm2::Print1Click() {
     if (PrintDlg1 != nullptr) {
         // OK prints the plot on view then: a run may replace it while the dialog is open.
         PrintDlg1->Open([this] {
-            return PrintJob{ui_->drawing, DocumentName(), ui_->view.SafeColours()};
+            // The run handed over, on the concentration axis chosen.
+            DisplayView printed = ui_->view;
+            printed.EndPreview();
+            return PrintJob{printed.PlotDrawing(ui_->drawing), DocumentName(),
+                            ui_->view.SafeColours()};
         });
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/Canvas.h"
+#include "display/ConcentrationAxis.h"
 #include "display/EndpointsTable.h"
 #include "display/Layers.h"
 #include "integrate/Integrate.h"
@@ -123,6 +124,10 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // The run on view as "current" and the held runs by their labels, for the endpoints.
     std::vector<LabelledRun> LabelledRuns() const;
     void SafeColoursClick();
+    // View > Concentration axis: the axis of the fitted view, the printout and the exports
+    // drawn from the view; the picture, Copy and Actual size keep the picture's own.
+    void SetConcentrationAxis(AxisChoice choice);
+    AxisChoice ConcentrationAxisChoice() const;
 
   protected:
     // Closing from the title bar closes the window the way its Close button does.

@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,7 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
         bar[1]->menu()->actions(),
         {{"FitToWindow", "&Fit to window", "Fit the plot to the window"},
          {"ActualSize", "&Actual size", "Show the picture's own pixels"},
+         {"ConcentrationAxis1", "Concentration a&xis", "The scale of the concentrations"},
          {"", nullptr, nullptr},
          {"Hold", "&Hold this run", "Keep this run on the plot beside the next ones"},
          {"ClearHeld", "C&lear held runs", "Take the held runs off the plot"},
@@ -1469,6 +1472,12 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.WritePlotPdf(std::string(folder) + "/view.pdf");
     form.WriteViewImage(std::string(folder) + "/view.png");
     form.WriteViewImage(std::string(folder) + "/view.svg");
+    // The same three held runs on each concentration axis.
+    for (const char* axis : {"AxisFitted", "AxisLogarithmic", "AxisAsPrinted"}) {
+        Child<QAction>(axis)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(QString(folder) + "/display-" + axis + ".png"));
+    }
     // The three sets compared over a plot of the Custom set (set 0's values, as a file that
     // cannot be read leaves it), which has neither the response's scale nor an effect site.
     LoadDataSet(kDefaultHull);
@@ -1660,3 +1669,100 @@ TEST_F(DisplayWindowPrintTest, TheReadOutsBoxIsBesideTheCursorOnTheScreenOnly) {
     form.MoveCursor(-1);
     EXPECT_TRUE(image->ReadOutBox().isEmpty());
 }
+
+namespace {
+
+// The words of a text, split at white space.
+std::set<std::string> Words(const std::string& text) {
+    std::set<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.insert(word);
+    }
+    return words;
+}
+
+bool DarkNear(const QImage& image, int x, int row) {
+    for (int y = row - 1; y <= row + 1; ++y) {
+        if (qGray(image.pixel(x, y)) < 128) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// View > Concentration axis: one of three, the picture's by default; the axis chosen in the
+// view, the printout and the handout, while the picture, Copy and Actual size keep the
+// picture's own.
+TEST_F(DisplayWindowPrintTest, TheConcentrationAxisInTheViewPrintoutAndHandoutOnly) {
+    auto* menu = Child<QMenu>("ConcentrationAxis1menu");
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        const char* name;
+        const char* caption;
+        AxisChoice choice;
+        int tickRow;  // a tick's row of this axis alone, left of the axis
+    } items[] = {{"AxisAsPrinted", "&As printed (0 to 16 mg/l)", AxisChoice::AsPrinted, 130},
+                 {"AxisFitted", "&Fit to the runs", AxisChoice::Fitted, 92},
+                 {"AxisLogarithmic", "Logarithmic &concentrations", AxisChoice::Logarithmic, 62}};
+    ASSERT_EQ(menu->actions().size(), 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QAction* action = menu->actions()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(action->objectName(), items[i].name);
+        EXPECT_EQ(action->text(), items[i].caption);
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->isChecked(), i == 0);
+    }
+
+    LoadDataSet(kDefaultHull);
+    RunPreset(kInfusionPresets[0]);
+    Child<QAction>("Hold")->trigger();
+    RunPreset(kInfusionPresets[2]);
+    const QImage picture = form.Picture().copy();
+    form.showNormal();
+    form.resize(900, 600);
+    QCoreApplication::processEvents();
+    auto* image = Child<QWidget>("Image1");
+    const QImage printedView = Rendered(*image, 1);
+    const std::string handoutPath = (TempDir() / "axis.pdf").string();
+    form.WriteHandout(handoutPath);
+    const std::set<std::string> printedWords = Words(PdfText(handoutPath));
+
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        Child<QAction>(item.name)->trigger();
+        EXPECT_EQ(form.ConcentrationAxisChoice(), item.choice);
+        for (QAction* action : menu->actions()) {
+            EXPECT_EQ(action->isChecked(), action->objectName() == item.name);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Rendered(*image, 1) == printedView, item.choice == AxisChoice::AsPrinted);
+
+        // The printout's ticks are those of the axis chosen.
+        form.Print1Click();
+        dialog.okbuttonClick();
+        for (const auto& other : items) {
+            EXPECT_EQ(DarkNear(device.drawn, 37, other.tickRow), &other == &item) << other.name;
+        }
+
+        // The handout's axis labels, "0.01" to "100" on the logarithmic axis.
+        form.WriteHandout(handoutPath);
+        const std::set<std::string> words = Words(PdfText(handoutPath));
+        EXPECT_EQ(words.count("0.01") == 1 && printedWords.count("0.01") == 0,
+                  item.choice == AxisChoice::Logarithmic);
+        EXPECT_EQ(words == printedWords, item.choice == AxisChoice::AsPrinted);
+
+        // The picture, the clipboard and actual size stay the picture's.
+        EXPECT_EQ(form.Picture(), picture);
+        script.ExpectMessage("Graphic saved to clipboard.");
+        Child<QAction>("Copy1")->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                  picture.convertToFormat(QImage::Format_RGB32));
+        Child<QAction>("ActualSize")->trigger();
+        EXPECT_EQ(image->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  picture.convertToFormat(QImage::Format_RGB32));
+        Child<QAction>("FitToWindow")->trigger();
+    }
+}
+
+}  // namespace
