@@ -1723,6 +1723,9 @@ TEST_F(DisplayWindowPrintTest, TheConcentrationAxisInTheViewPrintoutAndHandoutOn
     form.resize(900, 600);
     QCoreApplication::processEvents();
     auto* image = Child<QWidget>("Image1");
+    // The view as it stands once the window has laid out what a change of the view shows.
+    Child<QAction>("AxisAsPrinted")->trigger();
+    QCoreApplication::processEvents();
     const QImage printedView = Rendered(*image, 1);
     const std::string handoutPath = (TempDir() / "axis.pdf").string();
     form.WriteHandout(handoutPath);
