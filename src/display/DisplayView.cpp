@@ -16,7 +16,8 @@
 namespace {
 
 PlotSettings PlotSettingsOf(const TRun& run) {
-    return {run.tag, run.logscale, run.effectOn};
+    return {run.tag, run.logscale, run.effectOn,
+            ProtocolLine(run.protocol) == nullptr ? RunProtocolLine(run) : std::string()};
 }
 
 // A run's plot, its axes and curves, on an axis.
@@ -188,13 +189,16 @@ ConcentrationAxis DisplayView::Axis() const {
 namespace {
 
 // The plot shown on an axis: the calls kept when it is the picture's own, else the shown
-// run's plot drawn again on it.
+// run's plot drawn again on it; and a target block's target over it.
 void DrawShownPlot(plot::Canvas& canvas, const plot::Recording& kept, const TRun* shown,
                    const ConcentrationAxis& axis) {
     if (shown == nullptr || axis == PrintedAxis()) {
         kept.Replay(canvas);
     } else {
         DrawRunPlot(canvas, *shown, axis);
+    }
+    if (shown != nullptr) {
+        DrawTargetLine(canvas, *shown, axis);
     }
 }
 
@@ -347,12 +351,21 @@ ReadOutTable DisplayView::ReadOutRows() const {
     return table;
 }
 
+namespace {
+
+// The protocol line the plot on view writes, or null.
+const char* LineOnView(const TPlotOnView& plot) {
+    return !plot.protocolLine.empty() ? plot.protocolLine.c_str() : ProtocolLine(plot.protocol);
+}
+
+}  // namespace
+
 std::string DocumentName(const TPlotOnView& plot) {
     if (plot.protocol == kTestPlot) {
         return "Tenavex - test plot";
     }
     std::string name = "Tenavex";
-    for (const char* part : {DataSetName(plot.Tag), ProtocolLine(plot.protocol)}) {
+    for (const char* part : {DataSetName(plot.Tag), LineOnView(plot)}) {
         if (part != nullptr) {
             name += std::string(" - ") + part;
         }
@@ -400,7 +413,7 @@ std::string PlotDescription(const TPlotOnView& plot) {
         return "Plot of e^x ( green ) and e^(-x)( red )";
     }
     std::string description = "Plot of Atracurium concentration ( mg / l ) versus time ( min )";
-    for (const char* line : {DataSetLine(plot.Tag), ProtocolLine(plot.protocol)}) {
+    for (const char* line : {DataSetLine(plot.Tag), LineOnView(plot)}) {
         if (line != nullptr) {
             description += std::string(". ") + line;
         }

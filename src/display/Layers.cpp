@@ -188,6 +188,29 @@ std::string HeldRunTitle(const HeldRun& h) {
     return title;
 }
 
+void DrawTargetLine(Canvas& canvas, const TRun& run, const ConcentrationAxis& axis) {
+    const double target = run.dosing.blockTarget;
+    if (run.protocol != kTargetBlock || !(target > 0) || !axis.Shows(target)) {
+        return;
+    }
+    const long double fineY = kPlotBottom - axis.Height(target);
+    const int y = RoundPixel(fineY);
+    const Colour colour = run.effectOn ? kMaroon : kGreen;
+    canvas.DrawPolyline(
+        {Point{kPlotLeft, y, static_cast<double>(kPlotLeft), static_cast<double>(fineY)},
+         Point{kPlotRight, y, static_cast<double>(kPlotRight), static_cast<double>(fineY)}},
+        colour, 1, LinePattern::Dash);
+    const std::string label = "target " + FixedText(target, 0, 3) + " mg/l";
+    canvas.SetFontColour(colour);
+    // Right-aligned in the data area, above the line (below it near the axes' top).
+    double labelY = y - kTextHeight - 1;
+    if (labelY < kPlotTop) {
+        labelY = y + 2;
+    }
+    canvas.TextOut(static_cast<int>(kPlotRight - 4 - TextWidth(label)), static_cast<int>(labelY),
+                   label);
+}
+
 void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top) {
     int y = static_cast<int>(top);
     for (const HeldRun& h : held) {
@@ -200,6 +223,23 @@ void DrawHeldLegend(Canvas& canvas, const std::vector<HeldRun>& held, double top
 }
 
 std::string DosingCaption(const TRun& run) {
+    if (run.dosing.dosesOf) {
+        TRun source;
+        source.protocol = run.dosing.dosesOf->protocol;
+        source.effectOn = run.dosing.dosesOf->effectOn;
+        source.dosing = run.dosing;
+        source.dosing.dosesOf.reset();
+        const char* from = DataSetName(run.dosing.dosesOf->tag);
+        return std::string("Doses of ") + (from != nullptr ? from : "another set") + ": " +
+               DosingCaption(source);
+    }
+    if (run.protocol == kTargetBlock && run.dosing.blockResponse > 0) {
+        return RunProtocolLine(run) + " Held at " + FixedText(run.dosing.blockTarget, 0, 3) +
+               " mg/l at " + (run.effectOn ? "the effect site" : "the deep compartment") + ".";
+    }
+    if (run.protocol == kTargetBlock) {
+        return RunProtocolLine(run);
+    }
     if (run.protocol == kConstantConcentration) {
         return "Constant concentration: target " + ShortNumber(run.dosing.targetMgPerL, 3) +
                " mg/l";
@@ -249,6 +289,16 @@ bool OverStripCaption(const TRun* current, double x, double y) {
     return x >= 40 && x < 40 + width && y >= top && y < top + kTextHeight;
 }
 
+namespace {
+
+// Whether a run's rates were computed by a target block (its own, or given to another set).
+bool ComputedBlock(const TRun& run) {
+    return run.protocol == kTargetBlock ||
+           (run.dosing.dosesOf && run.dosing.dosesOf->protocol == kTargetBlock);
+}
+
+}  // namespace
+
 void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<HeldRun>& held,
                      double top) {
     const int t = static_cast<int>(top);
@@ -264,12 +314,18 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
             f(h.run, PatternOf(h.label), kGrey);
         }
     };
+    // A target block's first minute gives far more than it holds the block with: the scale is
+    // set by the rates after it, and its step runs to the top of the scale.
     each([&](const TRun& run, LinePattern, Colour) {
         for (const DoseChange& c : run.dosing.changes) {
-            highest = std::max(highest, c.RateMgPerKgPerHour());
+            if (!(c.minute == 0 && ComputedBlock(run))) {
+                highest = std::max(highest, c.RateMgPerKgPerHour());
+            }
         }
     });
-    const auto rateY = [&](double rate) { return base - rate / highest * scaleHeight; };
+    const auto rateY = [&](double rate) {
+        return base - std::min(rate / highest, 1.0) * scaleHeight;
+    };
 
     canvas.SetFontColour(kBlack);
     canvas.TextOut(40, t + 4, ElidedCaption(StripCaption(current)));
@@ -322,6 +378,15 @@ void DrawDosingStrip(Canvas& canvas, const TRun* current, const std::vector<Held
             bolusLabels.push_back({px + 4, ShortNumber(c.BolusMgPerKg(), 3), colour});
         }
     });
+
+    // A first step above the scale, with its value at the scale's top just right of it.
+    if (current != nullptr && ComputedBlock(*current) && !current->dosing.changes.empty() &&
+        current->dosing.changes.front().RateMgPerKgPerHour() > highest) {
+        const DoseChange& first = current->dosing.changes.front();
+        canvas.SetFontColour(kBlack);
+        canvas.TextOut(static_cast<int>(MinuteX(first.minute + 1) + 3), base - scaleHeight + 2,
+                       ShortNumber(first.RateMgPerKgPerHour(), 1) + " mg/kg/h");
+    }
 
     // The current run's rate at each change of it, above the new level (below it near the
     // top of the scale), where the label fits before the next change.

@@ -46,6 +46,10 @@ void DrawHeldRuns(plot::Canvas& canvas, const std::vector<HeldRun>& held,
 // A held run as its legend line and read-out row name it: its label, then its name, or its
 // data set and what it gave ("A  Default ( Hull )  Constant 2 mg/l").
 std::string HeldRunTitle(const HeldRun& held);
+// A target block's target: a dashed line across the data area at the site concentration it
+// holds, in the site's colour (green for the deep compartment, maroon for the effect site),
+// labelled "target 1.139 mg/l"; nothing for another run, or a target the axis does not show.
+void DrawTargetLine(plot::Canvas& canvas, const TRun& run, const ConcentrationAxis& axis);
 // One line per held run: its pattern and its title.
 void DrawHeldLegend(plot::Canvas& canvas, const std::vector<HeldRun>& held, double top);
 // Boluses as marks with their size in mg/kg and the infusion rate in mg/kg/h as steps, for

@@ -202,7 +202,9 @@ void DrawPlotAxes(Canvas& canvas, uint8_t protocol, const PlotSettings& settings
     if (const char* line = DataSetLine(settings.tag)) {
         canvas.TextOut(40, 265, line);
     }
-    if (const char* line = ProtocolLine(protocol)) {
+    if (!settings.protocolLine.empty()) {
+        canvas.TextOut(40, 280, settings.protocolLine);
+    } else if (const char* line = ProtocolLine(protocol)) {
         canvas.TextOut(40, 280, line);
     }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct PlotSettings {
     int32_t tag = 0;
     bool logscale = false;
     bool effectOn = false;
+    // The protocol line of a run whose line says what it held or where its doses came from (a
+    // target block, doses given to another set); empty for the protocol's own line.
+    std::string protocolLine = std::string();
 };
 
 // The picture's own concentration axis, 0 to 16 mg/l.

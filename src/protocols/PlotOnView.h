@@ -11,6 +11,9 @@ struct TPlotOnView {
     uint8_t protocol = 0;
     int32_t Tag = 0;
     std::string SaveName;
+    // The protocol line when it is the run's own (a target block, doses given to another set):
+    // what the plot writes under its data set; empty for the protocol's fixed line.
+    std::string protocolLine = std::string();
 
     bool operator==(const TPlotOnView&) const = default;
 };

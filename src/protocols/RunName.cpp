@@ -80,13 +80,17 @@ std::string LineOf(uint8_t protocol, const RunDosing& dosing, bool effectOn) {
 
 }  // namespace
 
-std::string RunProtocolLine(const TRun& run) {
-    if (run.protocol == kGivenDoses && run.dosing.dosesOf) {
-        const char* set = DataSetName(run.dosing.dosesOf->tag);
+std::string ProtocolLineOf(uint8_t protocol, const RunDosing& dosing, bool effectOn) {
+    if (protocol == kGivenDoses && dosing.dosesOf) {
+        const char* set = DataSetName(dosing.dosesOf->tag);
         return std::string("Doses of ") + (set != nullptr ? set : "another set") + ": " +
-               LineOf(run.dosing.dosesOf->protocol, run.dosing, run.dosing.dosesOf->effectOn);
+               LineOf(dosing.dosesOf->protocol, dosing, dosing.dosesOf->effectOn);
     }
-    return LineOf(run.protocol, run.dosing, run.effectOn);
+    return LineOf(protocol, dosing, effectOn);
+}
+
+std::string RunProtocolLine(const TRun& run) {
+    return ProtocolLineOf(run.protocol, run.dosing, run.effectOn);
 }
 
 std::string RunName(const TRun& run) {

@@ -17,6 +17,8 @@ const char* ProtocolLine(uint8_t protocol);
 // site"); for doses given to another set "Doses of <set>: " and the protocol line of the run
 // they came from. Empty for the test plot and unknown ids.
 std::string RunProtocolLine(const TRun& run);
+// The same for a protocol, the dosing it gave and whether it modelled the effect site.
+std::string ProtocolLineOf(uint8_t protocol, const RunDosing& dosing, bool effectOn);
 // The target block's line of a dosing, for a run that modelled the effect site or not.
 std::string TargetBlockLine(const RunDosing& dosing, bool effectOn);
 

@@ -9,10 +9,12 @@
 
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "model/TrainOfFour.h"
 #include "protocols/BolusInfusion.h"
 #include "protocols/ConstantConcentration.h"
 #include "protocols/CustomProtocol.h"
 #include "protocols/ResultSet.h"
+#include "protocols/TargetBlock.h"
 #include "support/TestSupport.h"
 
 using namespace plot;
@@ -141,6 +143,50 @@ TEST_F(LayersTest, ConstantConcentrationStepsEveryMinuteFromItsLoadingBolus) {
     const auto mark =
         std::find(calls.texts.begin(), calls.texts.end(), ShortNumber(2 * v1 / 70, 3));
     EXPECT_NE(mark, calls.texts.end()) << "the loading bolus T x v1";
+}
+
+// A target block's first minute runs to the top of the strip with its value written, the
+// scale set by the rates after it; its target is a dashed line in the site's colour.
+TEST_F(LayersTest, ATargetBlocksStripAndTarget) {
+    for (uint8_t set : {kDefaultHull, kMarathe}) {
+        SCOPED_TRACE(static_cast<int>(set));
+        ResetProgram();
+        display = RecordingDisplay{};
+        LoadDataSet(set);
+        const double target = TrainOfFourConcentration(10, set);
+        RunTargetBlock(target, 10);
+        const TRun run = Handed();
+
+        Calls strip;
+        DrawDosingStrip(strip, &run, {}, StripTop());
+        const Calls::Line& rate = strip.lines.front();
+        const double zero = rate.points.front().fineY;
+        const double first = rate.points[2].fineY;  // the step of minute 0
+        EXPECT_NEAR(zero - first, 52, 1e-9);        // to the top of the scale
+        double highest = 1;
+        for (int m = 1; m <= 120; ++m) {
+            highest = std::max(highest, (*RateSeries)[m] / 70);
+        }
+        EXPECT_NEAR((zero - rate.points[2 + 2 * 60].fineY) / 52 * highest, (*RateSeries)[60] / 70,
+                    1e-9);
+        const std::string value = ShortNumber((*RateSeries)[0] / 70, 1) + " mg/kg/h";
+        EXPECT_NE(std::find(strip.texts.begin(), strip.texts.end(), value), strip.texts.end())
+            << value;
+
+        Calls plot;
+        DrawTargetLine(plot, run, PrintedAxis());
+        ASSERT_EQ(1u, plot.lines.size());
+        EXPECT_EQ(set == kMarathe ? kMaroon : kGreen, plot.lines[0].colour);
+        EXPECT_EQ(LinePattern::Dash, plot.lines[0].pattern);
+        EXPECT_NEAR(kPlotBottom - 10 * target, plot.lines[0].points[0].fineY, 1e-9);
+        EXPECT_EQ(std::vector<std::string>{"target " + FixedText(target, 0, 3) + " mg/l"},
+                  plot.texts);
+        // Nothing for another run, or on an axis that does not reach the target.
+        Calls none;
+        DrawTargetLine(none, CustomRun({{0, 0.6, 0}}), PrintedAxis());
+        DrawTargetLine(none, run, ConcentrationAxis::Fitted(0.5));
+        EXPECT_TRUE(none.lines.empty() && none.texts.empty());
+    }
 }
 
 // Boluses of the run on view and three held runs at the same and at close minutes, many rate

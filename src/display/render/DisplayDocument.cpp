@@ -11,6 +11,8 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/PlotOnView.h"
+#include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 #include "tenavex/Version.h"
 
 DisplayDocument::DisplayDocument() {
@@ -32,9 +34,12 @@ void DisplayDocument::Init() {
 
 void DisplayDocument::Graph(uint8_t protocol, std::unique_ptr<TResultTable> table) {
     plotOnView.protocol = protocol;
+    plotOnView.protocolLine = ProtocolLine(protocol) == nullptr && protocol != kTestPlot
+                                  ? ProtocolLineOf(protocol, dosing, effect_on != 0)
+                                  : std::string();
     DrawAxes(protocol);
     if (table) {
-        const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
+        const PlotSettings settings = Settings();
         plot::BothCanvases both(canvas, drawing);
         DrawPlotCurves(both, *table, settings);
         view.SetCurrent(MakeRun(protocol, *table, settings.tag, settings.effectOn,
@@ -46,10 +51,13 @@ void DisplayDocument::Graph(uint8_t protocol, std::unique_ptr<TResultTable> tabl
     table.reset();
 }
 
+PlotSettings DisplayDocument::Settings() const {
+    return {plotOnView.Tag, logscale != 0, effect_on != 0, plotOnView.protocolLine};
+}
+
 void DisplayDocument::DrawAxes(uint8_t protocol) {
-    const PlotSettings settings{plotOnView.Tag, logscale != 0, effect_on != 0};
     plot::BothCanvases both(canvas, drawing);
-    DrawPlotAxes(both, protocol, settings);
+    DrawPlotAxes(both, protocol, Settings());
 }
 
 QString DisplayDocument::DocumentName() const {

@@ -30,6 +30,9 @@ struct DisplayDocument {
     void Graph(uint8_t protocol, std::unique_ptr<TResultTable> table);
     // Everything of a run's plot but the curves, for the data set of the plot on view.
     void DrawAxes(uint8_t protocol);
+    // What the plot on view is drawn with: its data set, the model state's flags and its own
+    // protocol line.
+    PlotSettings Settings() const;
 
     // The run on view; none for the test plot.
     const TRun* CurrentRun() const { return view.Current(); }

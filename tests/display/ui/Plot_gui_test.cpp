@@ -12,10 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "display/DisplayView.h"
 #include "display/Plot.h"
+#include "display/render/DisplayDocument.h"
 #include "display/render/PlotCanvas.h"
+#include "model/DataSets.h"
+#include "model/ModelState.h"
 #include "model/TrainOfFour.h"
+#include "protocols/Handover.h"
+#include "protocols/PlotOnView.h"
 #include "protocols/RunName.h"
+#include "protocols/TargetBlock.h"
 #include "support/TestSupport.h"
 
 using namespace plot;
@@ -392,6 +399,26 @@ TEST_F(PlotTest, DataSetAndProtocolLines) {
         EXPECT_EQ(Axes({0, false, false}, protocol).copy(0, 280, 436, 14),
                   blank.copy(0, 280, 436, 14));
     }
+    // A run whose line is its own writes it where the others stand.
+    expectText(Axes({0, false, false, "Target response 12.5 %, computed infusion."}, 11), 40, 280,
+               "Target response 12.5 %, computed infusion.");
+}
+
+// A target block handed to the Display window: its line in the picture and the names.
+TEST_F(PlotTest, ATargetBlocksLineInThePictureAndItsNames) {
+    DisplayDocument document;
+    UnshownDisplay shown(document);
+    SetResultDisplay(&shown);
+    LoadDataSet(kMarathe);
+    RunTargetBlock(TrainOfFourConcentration(12.5, kMarathe), 12.5);
+    SetResultDisplay(nullptr);
+    TPlotCanvas reference;
+    reference.NewPicture(kWidth, kHeight);
+    reference.TextOut(40, 280, "Target response 12.5 %, computed infusion.");
+    EXPECT_EQ(document.Picture().copy(0, 280, 380, 14), reference.Image().copy(0, 280, 380, 14));
+    EXPECT_EQ("Tenavex - Marathe - Target response 12.5 %, computed infusion.",
+              document.DocumentName().toStdString());
+    EXPECT_EQ("marathe-block-plot.pdf", PdfName(plotOnView));
 }
 
 TEST_F(PlotTest, LegendAndScaleTextsInTheirColours) {
