@@ -1463,6 +1463,18 @@ TEST_F(DisplayWindowTest, Screenshots) {
     form.MoveCursor(45);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held.png"));
+    // A target block on Default ( Hull ), its doses given to the other sets, on each axis.
+    LoadDataSet(kDefaultHull);
+    RunTargetBlock(TrainOfFourConcentration(10, kDefaultHull), 10);
+    Child<QAction>("GiveDoses")->trigger();
+    form.MoveCursor(60);
+    for (const char* axis : {"AxisAsPrinted", "AxisFitted"}) {
+        Child<QAction>(axis)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(QString(folder) + "/display-block-" + axis + ".png"));
+    }
+    Child<QAction>("AxisAsPrinted")->trigger();
+    LoadDataSet(kMarathe);
     SetZoom(Zoom::OfPercent(200));
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.grab().save(QString(folder) + "/display-held-zoom200.png"));
