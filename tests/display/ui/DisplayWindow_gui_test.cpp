@@ -239,10 +239,16 @@ TEST_F(DisplayWindowTest, CloseLeadsBackToWhereThePlotCameFrom) {
         const char* next;
         bool releasesRates;
     };
-    const Case cases[] = {{kSingleDose, "main", false},           {kTwoDoses, "main", false},
-                          {kMultipleDoses, "main", false},        {kBolus02Infusion, "main", false},
-                          {kBolus06Infusion, "main", false},      {kCustomProtocol, "main", true},
-                          {kConstantConcentration, "main", true}, {kTestPlot, "test", false}};
+    const Case cases[] = {{kSingleDose, "main", false},
+                          {kTwoDoses, "main", false},
+                          {kMultipleDoses, "main", false},
+                          {kBolus02Infusion, "main", false},
+                          {kBolus06Infusion, "main", false},
+                          {kCustomProtocol, "main", true},
+                          {kConstantConcentration, "main", true},
+                          {kTargetBlock, "main", true},
+                          {kGivenDoses, "main", true},
+                          {kTestPlot, "test", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.protocol));
         shown.clear();
