@@ -702,6 +702,38 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     EXPECT_NE(text.find("1.5"), std::string::npos);
 }
 
+// A target block and the doses of a run given to another set: their data files have the rate
+// column, the handout and picture their own protocol line.
+TEST_F(CommandLineProgram, ATargetBlockAndGivenDosesWriteTheirRatesAndLines) {
+    const fs::path folder = TempDir();
+    const Finished block = RunProgram({"--batch", "--set", "marathe", "--protocol", "block",
+                                       "--response", "12.5", "--ascii", "b.txt", "--pdf", "b.pdf"},
+                                      folder);
+    ASSERT_EQ(block.status, 0) << block.err;
+    const std::string ascii = ReadFile(folder / "b.txt");
+    EXPECT_NE(ascii.substr(0, ascii.find('\n')).find("inf rate"), std::string::npos)
+        << ascii.substr(0, 80);
+    EXPECT_NE(PdfText(folder / "b.pdf").find("Target response 12.5 %, computed infusion."),
+              std::string::npos);
+
+    const Finished given = RunProgram({"--batch", "--protocol", "block", "--give-to", "marathe",
+                                       "--dbf", "g.dbf", "--pdf", "g.pdf"},
+                                      folder);
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(ReadFile(folder / "g.dbf").find("INF_RATE"), std::string::npos);
+    const std::string text = PdfText(folder / "g.pdf");
+    EXPECT_NE(text.find("Doses of Default ( Hull ): Target response 10 %, computed infusion."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Marathe given Default ( Hull )'s doses"), std::string::npos);
+
+    const Finished custom = RunProgram({"--batch", "--set", "nowhere.ini", "--protocol", "block",
+                                        "--response", "10", "--csv", "c.csv"},
+                                       folder);
+    EXPECT_EQ(custom.status, 2);
+    EXPECT_NE(custom.err.find("--response is for a built-in set"), std::string::npos);
+}
+
 TEST_F(CommandLineProgram, AFailedAllWritesNothing) {
     const fs::path folder = TempDir();
     std::ofstream(folder / "taken") << "a file";
