@@ -114,6 +114,26 @@ TEST_F(TargetBlockTest, SettlesAtTheClearanceTimesThePlasmaLevel) {
                 0.001);
 }
 
+// One compartment with an effect site at equilibrium with it: at steady state the site is the
+// plasma level, and the rate replaces what k10 clears, k10 v1 C* (mg/min).
+TEST_F(TargetBlockTest, AOneCompartmentSetSettlesAtItsClosedFormRate) {
+    LoadDataSet(kDefaultHull);
+    dataset = kCustom;
+    v1 = 10;
+    k10 = 0.1;
+    k12 = 0;
+    k21 = 0;
+    k20 = 0;
+    v3 = 0.001;
+    ke0 = 0.5;
+    k1e = ke0 * v3 / v1;
+    effect_on = 1;
+    RunTargetBlock(2, 0);
+    ASSERT_NE(nullptr, RateSeries);
+    EXPECT_NEAR_REL(0.1 * 10 * 2 * 60, (*RateSeries)[120], 1e-6);
+    EXPECT_NEAR(2.0, Table()[1200][kC3], 1e-6);
+}
+
 TEST_F(TargetBlockTest, TheQuestionRefusesWhatIsOutOfRangeAndCancelRunsNothing) {
     const char* refusal = "The target response must be a number from 1 to 90 (% of control).";
     script.ExpectQuestion("Target block", kResponsePrompt, "10", "95");
