@@ -303,7 +303,7 @@ bool MakeRun(const BatchRun& run, BatchPlatform& batch, const DisplayDocument& d
     given.logscale = run.log;
     given.protocol = kGivenDoses;
     given.given = source.dosing;
-    given.given.dosesOf = DosesOf{source.tag, source.protocol, source.effectOn};
+    given.given.dosesOf = DosesOf{source.tag, source.protocol, source.effectOn, source.constants};
     LoadRequestedSet(given);
     return Guarded(batch, [&] { StartRequestedProtocol(given); }) &&
            document.CurrentRun() != nullptr && document.CurrentRun()->protocol == kGivenDoses;

@@ -13,6 +13,25 @@
 #include "protocols/ResultSet.h"
 #include "protocols/RunName.h"
 
+std::vector<char> DisplayView::HoldOrder() const {
+    std::vector<char> labels;
+    for (const HeldRun& h : held_) {
+        labels.push_back(h.label);
+    }
+    std::sort(labels.begin(), labels.end(),
+              [this](char a, char b) { return heldWhen_[a - 'A'] < heldWhen_[b - 'A']; });
+    return labels;
+}
+
+void DisplayView::HoldAs(char label, TRun run, std::string name) {
+    const auto same = [label](const HeldRun& h) { return h.label == label; };
+    held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
+    held_.push_back({label, std::move(run), std::move(name)});
+    heldWhen_[label - 'A'] = ++holds_;
+    std::sort(held_.begin(), held_.end(),
+              [](const HeldRun& a, const HeldRun& b) { return a.label < b.label; });
+}
+
 namespace {
 
 PlotSettings PlotSettingsOf(const TRun& run) {

@@ -64,6 +64,11 @@ class DisplayView {
     std::optional<std::string> NameHeldRun(std::string_view label, std::string_view name);
     // In label order.
     const std::vector<HeldRun>& Held() const { return held_; }
+    // The held runs' labels, the one held longest ago first.
+    std::vector<char> HoldOrder() const;
+    // Holds a run as the given label (replacing the run held as it), with a name, as the run
+    // held last.
+    void HoldAs(char label, TRun run, std::string name);
     // The run on view as "current" and the held runs by their labels.
     std::vector<LabelledRun> LabelledRuns() const;
 
@@ -79,6 +84,7 @@ class DisplayView {
     // The strip of doses and rates under the plot (shown by default), and the colour-blind-
     // safe lines of the view, the printout and the PDF.
     void SetStrip(bool shown) { strip_ = shown; }
+    bool StripChosen() const { return strip_; }
     bool StripShown() const { return strip_ && RunPlot(); }
     void SetSafeColours(bool safe) { safeColours_ = safe; }
     bool SafeColours() const { return safeColours_; }

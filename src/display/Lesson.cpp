@@ -19,6 +19,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/SafeSave.h"
+#include "protocols/CustomProtocol.h"
 #include "protocols/ResultSet.h"
 
 namespace {
@@ -366,7 +367,143 @@ Lesson ReadLessonObject(const QJsonValue& value) {
     return lesson;
 }
 
+// The request of a run's own making (not of doses given to it).
+RunRequest OwnRequest(int32_t tag, const RunConstants& constants, bool effectOn, bool logscale,
+                      uint8_t protocol, const RunDosing& dosing) {
+    RunRequest r;
+    r.set = tag == kDefaultHullRequest ? kDefaultHull : static_cast<uint8_t>(tag);
+    if (r.set == kCustom) {
+        r.constants = constants;
+        r.effectOn = effectOn;
+    }
+    r.logscale = logscale;
+    r.protocol = protocol;
+    // Two and Multiple Doses give the dose they find; every other run of a Custom set starts
+    // from the set's 42 mg.
+    if ((protocol == kTwoDoses || protocol == kMultipleDoses) && !dosing.changes.empty()) {
+        r.dose = dosing.changes.front().bolusMg;
+    } else if (r.set == kCustom) {
+        r.dose = 42;
+    }
+    switch (protocol) {
+        case kCustomProtocol:
+            r.schedule = ScheduleOfDosing(dosing);
+            break;
+        case kConstantConcentration:
+            r.target = dosing.targetMgPerL;
+            break;
+        case kTargetBlock:
+            r.response = dosing.blockResponse;
+            r.target = dosing.blockResponse > 0 ? 0 : dosing.blockTarget;
+            break;
+        default:
+            break;
+    }
+    return r;
+}
+
 }  // namespace
+
+LessonRun LessonRunOf(const TRun& run) {
+    if (run.protocol == kGivenDoses && run.dosing.dosesOf) {
+        const DosesOf& from = *run.dosing.dosesOf;
+        LessonRun given;
+        given.request =
+            OwnRequest(run.tag, run.constants, run.effectOn, run.logscale, kGivenDoses, run.dosing);
+        given.dosesFrom =
+            OwnRequest(from.tag, from.constants, from.effectOn, false, from.protocol, run.dosing);
+        return given;
+    }
+    return {
+        OwnRequest(run.tag, run.constants, run.effectOn, run.logscale, run.protocol, run.dosing),
+        std::nullopt};
+}
+
+std::optional<RunRequest> StartingRequest(const LessonRun& run) {
+    RunRequest request = run.request;
+    if (request.protocol == kGivenDoses) {
+        if (!run.dosesFrom) {
+            return std::nullopt;
+        }
+        const std::optional<TRun> source = MakeRequestedRun(*run.dosesFrom);
+        if (!source) {
+            return std::nullopt;
+        }
+        request.given = source->dosing;
+        request.given.dosesOf =
+            DosesOf{source->tag, source->protocol, source->effectOn, source->constants};
+    }
+    return request;
+}
+
+std::optional<TRun> MakeLessonRun(const LessonRun& run) {
+    const std::optional<RunRequest> request = StartingRequest(run);
+    if (!request) {
+        return std::nullopt;
+    }
+    return MakeRequestedRun(*request);
+}
+
+RunRequest MainSetOfModelState() {
+    RunRequest set;
+    set.set = dataset == kDefaultHullRequest ? kDefaultHull : dataset;
+    if (set.set == kCustom) {
+        set.constants = CurrentConstants();
+        set.effectOn = effect_on != 0;
+        set.dose = dose;
+    }
+    return set;
+}
+
+LessonRuns MakeLessonRuns(const Lesson& lesson) {
+    LessonRuns runs;
+    if (lesson.current) {
+        runs.current = MakeLessonRun(*lesson.current);
+        if (!runs.current) {
+            runs.error = "the run on view cannot be made with its constants";
+            return runs;
+        }
+    }
+    for (const LessonHeld& h : lesson.held) {
+        std::optional<TRun> run = MakeLessonRun(h.run);
+        if (!run) {
+            runs.error = std::string("held run ") + h.label + " cannot be made with its constants";
+            return runs;
+        }
+        runs.held.push_back({h.label, std::move(*run), h.name});
+    }
+    return runs;
+}
+
+Lesson LessonOfView(const RunRequest& mainSet, const DisplayView& view, bool fitToWindow,
+                    int zoomPercent) {
+    Lesson lesson;
+    lesson.set = mainSet;
+    if (const TRun* current = view.Current()) {
+        lesson.current = LessonRunOf(*current);
+    }
+    for (char label : view.HoldOrder()) {
+        const HeldRun& h = *view.HeldRunOf(std::string(1, label));
+        lesson.held.push_back({h.label, h.name, LessonRunOf(h.run)});
+    }
+    lesson.view.fitToWindow = fitToWindow;
+    switch (view.GetAxisChoice()) {
+        case AxisChoice::Fitted:
+            lesson.view.axis = LessonAxis::Fitted;
+            break;
+        case AxisChoice::Logarithmic:
+            lesson.view.axis = LessonAxis::Logarithmic;
+            break;
+        default:
+            lesson.view.axis = LessonAxis::Printed;
+            break;
+    }
+    lesson.view.strip = view.StripChosen();
+    lesson.view.safeColours = view.SafeColours();
+    lesson.view.zoomPercent = zoomPercent;
+    lesson.view.cursor = view.Cursor();
+    return lesson;
+}
 
 std::string LessonJson(const Lesson& lesson) {
     QJsonObject root;

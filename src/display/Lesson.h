@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/DisplayView.h"
+#include "display/Layers.h"
 #include "protocols/RunRequest.h"
 
 inline constexpr const char* kLessonFormat = "tenavex-lesson";
@@ -67,6 +69,36 @@ struct Lesson {
     std::vector<LessonHeld> held;
     LessonView view;
 };
+
+// The request that makes a run again: its set (a Custom set by its constants), scale, protocol
+// and what its protocol was given; for doses given to another set, the request of the run they
+// came from in dosesFrom.
+LessonRun LessonRunOf(const TRun& run);
+// Makes a lesson's run again, with nothing of the program's state changed; nullopt when it
+// cannot be made (constants a run cannot use, or that overflow).
+std::optional<TRun> MakeLessonRun(const LessonRun& run);
+// The request that starts a lesson's run on the model state's display as the main screen
+// starts it: for doses given to another set, with the doses of the run they came from.
+// Nullopt when that run cannot be made.
+std::optional<RunRequest> StartingRequest(const LessonRun& run);
+// The main screen's set as a lesson keeps it: the model state's set, and a Custom set's
+// constants, dose and effect site.
+RunRequest MainSetOfModelState();
+
+// The runs of a lesson, made again: the run on view and the held runs in the order they were
+// held, or what stops one of them from being made.
+struct LessonRuns {
+    std::optional<TRun> current;
+    std::vector<HeldRun> held;
+    std::string error;
+};
+LessonRuns MakeLessonRuns(const Lesson& lesson);
+
+// The lesson of a Display window's view: the main screen's set, the run on view and the held
+// runs (oldest first) with their labels and names, and the view's choices with the window's
+// fit and the zoom.
+Lesson LessonOfView(const RunRequest& mainSet, const DisplayView& view, bool fitToWindow,
+                    int zoomPercent);
 
 // The file's text.
 std::string LessonJson(const Lesson& lesson);

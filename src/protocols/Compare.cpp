@@ -25,7 +25,10 @@ std::optional<TRun> GiveDosesTo(const TRun& run, uint8_t set) {
     request.protocol = kGivenDoses;
     request.logscale = run.logscale;
     request.given = run.dosing;
-    request.given.dosesOf = DosesOf{run.tag, run.protocol, run.effectOn};
+    // Doses given on again keep the run that computed them.
+    request.given.dosesOf = run.dosing.dosesOf
+                                ? *run.dosing.dosesOf
+                                : DosesOf{run.tag, run.protocol, run.effectOn, run.constants};
     return MakeRequestedRun(request);
 }
 

@@ -14,7 +14,8 @@ std::vector<TRun> RunOnSets(const TRun& onView, const std::vector<uint8_t>& sets
 
 // The run's dosing (its boluses and the rate of every minute, computed rates included) given
 // unchanged to a built-in set, from the empty state: a run of kGivenDoses on that set that
-// says where its doses came from. Nullopt when its concentrations overflow.
+// says where its doses came from (for doses given on again, the run that computed them).
+// Nullopt when its concentrations overflow.
 std::optional<TRun> GiveDosesTo(const TRun& run, uint8_t set);
 // The run's dosing given to each built-in set other than the run's own, in the main screen's
 // order (all three for a run on the Custom set).

@@ -24,12 +24,23 @@ struct DoseChange {
     bool operator==(const DoseChange&) const = default;
 };
 
+// The nine constants of the compartment model a run was made with, in the order of the
+// constants editor's rows: v1, v2, v3 (l), k12, k21, k10, k20, k1e, ke0 (/min).
+struct RunConstants {
+    double v1 = 0, v2 = 0, v3 = 0, k12 = 0, k21 = 0, k10 = 0, k20 = 0, k1e = 0, ke0 = 0;
+
+    bool operator==(const RunConstants&) const = default;
+};
+// The model state's constants now.
+RunConstants CurrentConstants();
+
 // Where the doses of a run given another set's doses were computed: that run's set, protocol
 // and whether it modelled the effect site (the changes and targets are that run's).
 struct DosesOf {
     int32_t tag = 0;
     uint8_t protocol = 0;
     bool effectOn = false;
+    RunConstants constants = {};  // that run's model constants (a Custom set's own)
 
     bool operator==(const DosesOf&) const = default;
 };
@@ -49,16 +60,6 @@ struct RunDosing {
 
     bool operator==(const RunDosing&) const = default;
 };
-
-// The nine constants of the compartment model a run was made with, in the order of the
-// constants editor's rows: v1, v2, v3 (l), k12, k21, k10, k20, k1e, ke0 (/min).
-struct RunConstants {
-    double v1 = 0, v2 = 0, v3 = 0, k12 = 0, k21 = 0, k10 = 0, k20 = 0, k1e = 0, ke0 = 0;
-
-    bool operator==(const RunConstants&) const = default;
-};
-// The model state's constants now.
-RunConstants CurrentConstants();
 
 struct TRun {
     uint8_t protocol = 0;

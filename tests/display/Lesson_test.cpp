@@ -6,12 +6,13 @@
 #include <string>
 
 #include "model/DataSets.h"
+#include "protocols/Compare.h"
 #include "protocols/ResultSet.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-RunRequest Run(uint8_t set, uint8_t protocol) {
+RunRequest Request(uint8_t set, uint8_t protocol) {
     RunRequest r;
     r.set = set;
     r.protocol = protocol;
@@ -38,16 +39,16 @@ Lesson EveryKind() {
     custom.schedule[120] = {true, 0, 1.0 * 70};
     lesson.current = LessonRun{custom, std::nullopt};
 
-    RunRequest constant = Run(kMarathe, kConstantConcentration);
+    RunRequest constant = Request(kMarathe, kConstantConcentration);
     constant.target = 2.25;
     constant.logscale = true;
-    RunRequest block = Run(kAlternateHull, kTargetBlock);
+    RunRequest block = Request(kAlternateHull, kTargetBlock);
     block.response = 12.5;
     RunRequest customBlock = CustomSet();
     customBlock.protocol = kTargetBlock;
     customBlock.target = 0.8;
     lesson.held.push_back({'A', "Maintenance at 2.25", {constant, std::nullopt}});
-    lesson.held.push_back({'C', "", {Run(kMarathe, kGivenDoses), block}});
+    lesson.held.push_back({'C', "", {Request(kMarathe, kGivenDoses), block}});
     lesson.held.push_back({'B', "Ünïcode name", {customBlock, std::nullopt}});
     lesson.view = {false, LessonAxis::Logarithmic, false, true, 175, 37};
     return lesson;
@@ -159,6 +160,51 @@ TEST_F(LessonFileTest, WhatIsNotALessonIsRefusedWithItsReason) {
         EXPECT_NE(read.error.find(c.says), std::string::npos)
             << "said: " << read.error << "\nexpected: " << c.says;
     }
+}
+
+// A view of every kind of run, saved and made again: the same runs, labels, names, hold order
+// and view; a Custom set's constants travel with the lesson, no INI file needed.
+TEST_F(LessonFileTest, AViewMadeAgainFromItsLessonHasTheSameRuns) {
+    const auto made = [](const RunRequest& r) { return *MakeRequestedRun(r); };
+    RunRequest custom = CustomSet();
+    custom.protocol = kTwoDoses;
+    RunRequest block = Request(kDefaultHull, kTargetBlock);
+    block.response = 10;
+    RunRequest constant = Request(kMarathe, kConstantConcentration);
+    constant.target = 2;
+    constant.logscale = true;
+    DisplayView view;
+    view.SetCurrent(made(custom), {});
+    view.Hold(made(block));
+    view.Hold(*GiveDosesTo(made(block), kMarathe));
+    view.Hold(made(constant));
+    view.Hold(*GiveDosesTo(view.Held()[1].run, kAlternateHull));  // replaces A, held longest
+    ASSERT_EQ(std::string(view.NameHeldRun("B", "Mismatch").value_or("")), "");
+    view.SetAxisChoice(AxisChoice::Fitted);
+    view.SetStrip(false);
+    view.PlaceCursor(42);
+
+    const Lesson lesson = LessonOfView(CustomSet(), view, false, 150);
+    const LessonRead read = ReadLessonJson(LessonJson(lesson));
+    ASSERT_TRUE(read.lesson) << read.error;
+    const LessonRuns runs = MakeLessonRuns(*read.lesson);
+    ASSERT_TRUE(runs.error.empty()) << runs.error;
+    ASSERT_TRUE(runs.current);
+    EXPECT_EQ(view.Current()->rows, runs.current->rows);
+    EXPECT_EQ(view.Current()->dosing, runs.current->dosing);
+    ASSERT_EQ(3u, runs.held.size());
+    const std::vector<char> order = view.HoldOrder();
+    EXPECT_EQ((std::vector<char>{'B', 'C', 'A'}), order);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const HeldRun& before = *view.HeldRunOf(std::string(1, order[i]));
+        EXPECT_EQ(before.label, runs.held[i].label);
+        EXPECT_EQ(before.name, runs.held[i].name);
+        EXPECT_EQ(before.run.tag, runs.held[i].run.tag);
+        EXPECT_EQ(before.run.protocol, runs.held[i].run.protocol);
+        EXPECT_EQ(before.run.rows, runs.held[i].run.rows) << before.label;
+        EXPECT_EQ(before.run.dosing, runs.held[i].run.dosing) << before.label;
+    }
+    EXPECT_EQ((LessonView{false, LessonAxis::Fitted, false, false, 150, 42}), read.lesson->view);
 }
 
 TEST_F(LessonFileTest, ABigOrStrangeFileIsRefusedUnread) {

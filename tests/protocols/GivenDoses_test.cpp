@@ -45,7 +45,7 @@ TEST_F(GivenDosesTest, DosesGivenToTheirOwnSetMakeTheSameRun) {
         ASSERT_TRUE(again);
         EXPECT_EQ(kGivenDoses, again->protocol);
         RunDosing given = run->dosing;
-        given.dosesOf = DosesOf{kDefaultHull, protocol, false};
+        given.dosesOf = DosesOf{kDefaultHull, protocol, false, run->constants};
         EXPECT_EQ(given, again->dosing);
         ASSERT_EQ(run->rows.size(), again->rows.size());
         std::vector<std::array<double, 3>> expected = run->rows;
@@ -74,7 +74,8 @@ TEST_F(GivenDosesTest, TheDefaultTargetBlockGivenToMaratheBlocksLess) {
     EXPECT_EQ(kAlternateHull, given[0].tag);
     EXPECT_EQ(kMarathe, given[1].tag);
     const TRun& marathe = given[1];
-    EXPECT_EQ(std::optional(DosesOf{kDefaultHull, kTargetBlock, false}), marathe.dosing.dosesOf);
+    EXPECT_EQ(std::optional(DosesOf{kDefaultHull, kTargetBlock, false, block->constants}),
+              marathe.dosing.dosesOf);
     EXPECT_EQ("Marathe given Default ( Hull )'s doses", RunName(marathe));
     EXPECT_EQ("Doses of Default ( Hull ): Target response 10 %, computed infusion.",
               RunProtocolLine(marathe));
