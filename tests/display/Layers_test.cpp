@@ -372,25 +372,34 @@ TEST_F(LayersTest, HeldRunsEndLabelsCollideWithNothing) {
     const TRun hull = Handed();
     struct Case {
         const char* name;
-        PlotSettings onView;
+        int32_t tag;  // the plot on view's data set and flags
+        bool logscale;
+        bool effectOn;
         std::vector<HeldRun> held;
     };
     const Case cases[] = {
         {"three equal ends",
-         {kMarathe, false, true},
+         kMarathe,
+         false,
+         true,
          {{'A', marathe}, {'B', marathe}, {'C', marathe}}},
         {"logarithmic response",
-         {kMarathe, true, true},
+         kMarathe,
+         true,
+         true,
          {{'A', marathe}, {'B', infusion}, {'C', hull}}},
         {"scale brought to a Custom plot",
-         {kCustom, false, false},
+         kCustom,
+         false,
+         false,
          {{'A', marathe}, {'B', infusion}, {'C', marathe}}},
-        {"no scale", {kCustom, false, false}, {{'A', CustomRun({})}, {'B', CustomRun({})}}},
+        {"no scale", kCustom, false, false, {{'A', CustomRun({})}, {'B', CustomRun({})}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const PlotSettings onView{c.tag, c.logscale, c.effectOn};
         Calls calls;
-        DrawPlotAxes(calls, kCustomProtocol, c.onView);
+        DrawPlotAxes(calls, kCustomProtocol, onView);
         const std::size_t plotTexts = calls.boxes.size();
         std::vector<HeldRun> held = c.held;
         for (HeldRun& h : held) {
@@ -399,7 +408,7 @@ TEST_F(LayersTest, HeldRunsEndLabelsCollideWithNothing) {
                 h.run.rows.assign(kTableRows, {1.0, 0.5, 0.0});
             }
         }
-        DrawHeldRuns(calls, held, c.onView);
+        DrawHeldRuns(calls, held, onView);
         std::vector<Calls::Text> labels;
         std::vector<Calls::Text> scale;  // the response scale's texts
         for (std::size_t i = 0; i < calls.boxes.size(); ++i) {
