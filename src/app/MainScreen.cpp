@@ -240,6 +240,12 @@ void TScreen1Form::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
 
+    // Lessons, beside the menus of the screen's own: opened into and saved from the Display
+    // window.
+    QMenu* file = bar->addMenu("&File");
+    AddItem(file, "&Open lesson...", "OpenLessonClick", &TScreen1Form::OpenLessonClick);
+    AddItem(file, "Save &lesson...", "SaveLessonClick", &TScreen1Form::SaveLessonClick);
+
     QMenu* constants = bar->addMenu("&Constants");
     AddItem(constants, "&Default ( Hull )", "Default1Click", &TScreen1Form::Default1Click);
     AddItem(constants, "&Alternate (Hull)", "AlternatHull1Click",
@@ -427,6 +433,18 @@ void TScreen1Form::inf_buttonClick() {
 
 void TScreen1Form::constclick() {
     Run(this, false, [] { EnterTarget(); });
+}
+
+void TScreen1Form::OpenLessonClick() {
+    if (Form2 != nullptr) {
+        Form2->OpenLessonClick();
+    }
+}
+
+void TScreen1Form::SaveLessonClick() {
+    if (Form2 != nullptr) {
+        Form2->SaveLessonClick();
+    }
 }
 
 void TScreen1Form::SetCardClick() {

@@ -66,6 +66,9 @@ class TScreen1Form : public QMainWindow {
     void blockClick();
     // Constants > Set card...: the derived figures of the set chosen.
     void SetCardClick();
+    // File > Open lesson... and Save lesson..., as in the Display window.
+    void OpenLessonClick();
+    void SaveLessonClick();
     // Bolus/infusion > Decrement times...: the decrement times of the current set.
     void decrementClick();
     // Opens the schedule editor beside the Display window.

@@ -174,6 +174,7 @@ TEST_F(Screen1Test, TabGoesThroughTheGroupsInTheirOrder) {
 TEST_F(Screen1Test, TheMenuHoldsEveryItemWithItsHandler) {
     // Each entry: the caption, then the handler it runs ("-" for a separator).
     const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
+        {"&File", {"&Open lesson... OpenLessonClick", "Save &lesson... SaveLessonClick"}},
         {"&Constants",
          {"&Default ( Hull ) Default1Click", "&Alternate (Hull) AlternatHull1Click",
           "Ma&rathe Marathe1Click", "Cust&om Custom1Click", "-", "&View ViewButtonClick",

@@ -30,6 +30,7 @@
 #include "display/ClearOfPlot.h"
 #include "display/DisplayView.h"
 #include "display/Layers.h"
+#include "display/Lesson.h"
 #include "display/Plot.h"
 #include "display/SaveAs.h"
 #include "display/render/DisplayDocument.h"
@@ -52,6 +53,7 @@
 #include "protocols/Compare.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunRequest.h"
 #include "verify/ui/IntegrationTestScreen.h"
 
 namespace {
@@ -225,6 +227,13 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
     File1->menuAction()->setToolTip("print the image");
     File1->menuAction()->setStatusTip("print the image");
     File1->setToolTipsVisible(true);
+    item(File1, "OpenLesson1", "&Open lesson...",
+         "Open a lesson: its runs made again and shown as they were saved",
+         &TForm2::OpenLessonClick);
+    item(File1, "SaveLesson1", "Save &lesson...",
+         "Save this lesson: the runs, their names and the view, to be opened again",
+         &TForm2::SaveLessonClick);
+    separator(File1, "LessonItems");
     item(File1, "Saveas1", "&Save as", kSaveHint, &TForm2::SaveAs1Click);
     item(File1, "ExportPdf1", "Export P&DF...", kPdfHint, &TForm2::ExportPdf1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -703,6 +712,76 @@ const plot::Recording& TForm2::Drawing() const {
 
 bool TForm2::ActualSize() const {
     return ui_->Image1->ActualSize();
+}
+
+void TForm2::OpenLessonClick() {
+    const FileChoice choice = platform().OpenFileDialog({kLessonFilter, "Open lesson", ""});
+    if (choice.ok) {
+        OpenLesson(choice.name);
+    }
+}
+
+void TForm2::SaveLessonClick() {
+    const Lesson lesson = LessonOfView(MainSetOfModelState(), ui_->view,
+                                       ui_->fitToWindow->isChecked(), CurrentZoom().Percent());
+    if (const std::optional<std::string> name =
+            AskFileToWrite({kLessonFilter, "Save lesson", "lesson.tenavex"}, "tenavex")) {
+        SaveLessonFile(*name, lesson);
+    }
+}
+
+bool TForm2::OpenLesson(const std::string& name) {
+    const LessonRead read = ReadLessonFile(name);
+    std::string refused = read.error;
+    LessonRuns runs;
+    if (read.lesson) {
+        runs = MakeLessonRuns(*read.lesson);
+        refused = runs.error;
+    }
+    if (!refused.empty()) {
+        platform().ShowMessage("Cannot open the lesson " + name + ": " + refused + ".");
+        return false;
+    }
+    const Lesson& lesson = *read.lesson;
+    // The run on view is handed over as the main screen hands over a run, so that it is the
+    // plot on view with its results, which Save As writes.
+    if (lesson.current) {
+        const std::optional<RunRequest> request = StartingRequest(*lesson.current);
+        LoadRequestedSet(*request);
+        StartRequestedProtocol(*request);
+    }
+    LoadRequestedSet(lesson.set);
+    logscale = lesson.current && lesson.current->request.logscale ? 1 : 0;
+    inf_rate = 0;
+    if (Screen1Form != nullptr) {
+        Screen1Form->ShowDataSet();
+        Screen1Form->ShowLogScale();
+    }
+    DisplayView& view = ui_->view;
+    view.ClearHeld();
+    for (HeldRun& held : runs.held) {
+        view.HoldAs(held.label, std::move(held.run), std::move(held.name));
+    }
+    const LessonView& chosen = lesson.view;
+    ui_->doses->setChecked(chosen.strip);
+    view.SetStrip(chosen.strip);
+    ui_->safeColours->setChecked(chosen.safeColours);
+    view.SetSafeColours(chosen.safeColours);
+    SetConcentrationAxis(chosen.axis == LessonAxis::Fitted        ? AxisChoice::Fitted
+                         : chosen.axis == LessonAxis::Logarithmic ? AxisChoice::Logarithmic
+                                                                  : AxisChoice::AsPrinted);
+    SetZoom(Zoom::OfPercent(chosen.zoomPercent));
+    if (chosen.fitToWindow) {
+        FitToWindowClick();
+    } else {
+        ActualSizeClick();
+    }
+    MoveCursor(chosen.cursor);
+    PictureChanged();
+    if (lesson.current) {
+        ShowDisplay();
+    }
+    return true;
 }
 
 void TForm2::FitToWindowClick() {

@@ -106,6 +106,14 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     void Help1Click();
     void WarnClick();
     void Close2Click();
+    // File > Open lesson... and Save lesson...: a lesson made again here and on the main
+    // screen, or this window's lesson written.
+    void OpenLessonClick();
+    void SaveLessonClick();
+    // Opens a lesson file: every run made again and shown as it was saved, the main screen's
+    // set the lesson's, the run on view the plot on view. A file that cannot be opened is said,
+    // naming it and what is wrong, and nothing changes. Whether it was opened.
+    bool OpenLesson(const std::string& name);
     void FitToWindowClick();
     void ActualSizeClick();
     void HoldClick();

@@ -35,6 +35,7 @@
 #include "app/Warning.h"
 #include "display/DisplayView.h"
 #include "display/Layers.h"
+#include "display/Lesson.h"
 #include "display/Plot.h"
 #include "display/SafeColours.h"
 #include "display/render/PlotCanvas.h"
@@ -358,7 +359,12 @@ TEST_F(DisplayWindowTest, ButtonsAndMenu) {
     ASSERT_NE(bar[0]->menu(), nullptr);
     expectItems(
         bar[0]->menu()->actions(),
-        {{"Saveas1", "&Save as", "Save image and data"},
+        {{"OpenLesson1", "&Open lesson...",
+          "Open a lesson: its runs made again and shown as they were saved"},
+         {"SaveLesson1", "Save &lesson...",
+          "Save this lesson: the runs, their names and the view, to be opened again"},
+         {"LessonItems", nullptr, nullptr},
+         {"Saveas1", "&Save as", "Save image and data"},
          {"ExportPdf1", "Export P&DF...", "Write the plot to a PDF file"},
          {"ExportImage1", "Export &image...",
           "Write the plot as it is shown to a PNG picture or an SVG drawing, for slides"},
@@ -975,6 +981,68 @@ TEST_F(DisplayWindowTest, HeldRunsStayThroughNewRunsSetChangesAndClosing) {
     EXPECT_EQ(Child<QAction>("Hold")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     EXPECT_EQ(Child<QAction>("ClearHeld")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+}
+
+// A lesson saved from the window and opened again after other runs: the same run on view (the
+// plot on view, with its results), held runs, labels, names, view and main screen set; a file
+// that is not a lesson is refused by name and changes nothing.
+TEST_F(DisplayWindowTest, ALessonSavedAndOpenedAgainIsTheSameLesson) {
+    LoadDataSet(kMarathe);
+    RunConstantConcentration(2.5);
+    Child<QAction>("Hold")->trigger();
+    LoadDataSet(kDefaultHull);
+    RunTargetBlock(TrainOfFourConcentration(10, kDefaultHull), 10);
+    Child<QAction>("GiveDoses")->trigger();
+    script.ExpectInput("Name a held run", "Which held run (A, B or C) :", "B", "B");
+    script.ExpectInput("Name a held run",
+                       "Name of held run B (at most 40 characters; empty for its set and "
+                       "protocol) :",
+                       "", "Marathe's patient");
+    Child<QAction>("NameHeld")->trigger();
+    Child<QAction>("AxisFitted")->trigger();
+    Child<QAction>("Doses")->trigger();  // the strip off
+    form.MoveCursor(30);
+    const std::vector<HeldRun> held = form.HeldRuns();
+    const TRun onView = *form.CurrentRun();
+    const TResultSeries result = *ResultSeries;
+    const TRateSeries rates = *RateSeries;
+    const std::string name = (TempDir() / "lesson.tenavex").string();
+    script.ExpectSaveDialog({kLessonFilter, "Save lesson", "lesson.tenavex"}, {true, name});
+    Child<QAction>("SaveLesson1")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(name));
+
+    // Another lesson in the meantime.
+    LoadDataSet(kAlternateHull);
+    RunPreset(kSingleDosePreset);
+    Child<QAction>("ClearHeld")->trigger();
+    Child<QAction>("AxisAsPrinted")->trigger();
+    Child<QAction>("Doses")->trigger();
+
+    // A file that is no lesson changes nothing.
+    const std::string bad = WriteFile("bad.tenavex", "{\"format\": \"nothing\"}");
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    script.ExpectMessage("Cannot open the lesson " + bad + ": it is not a Tenavex lesson.");
+    EXPECT_FALSE(form.OpenLesson(bad));
+    EXPECT_EQ(before, TakeProgramStateSnapshot());
+    EXPECT_EQ(kSingleDose, form.CurrentRun()->protocol);
+
+    script.ExpectOpenDialog({kLessonFilter, "Open lesson", ""}, {true, name});
+    Child<QAction>("OpenLesson1")->trigger();
+    ASSERT_NE(nullptr, form.CurrentRun());
+    EXPECT_EQ(onView.rows, form.CurrentRun()->rows);
+    EXPECT_EQ(kTargetBlock, plotOnView.protocol);
+    EXPECT_EQ(result, *ResultSeries);
+    EXPECT_EQ(rates, *RateSeries);
+    EXPECT_EQ(kDefaultHull, dataset);
+    ASSERT_EQ(held.size(), form.HeldRuns().size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].label, form.HeldRuns()[i].label);
+        EXPECT_EQ(held[i].name, form.HeldRuns()[i].name);
+        EXPECT_EQ(held[i].run.rows, form.HeldRuns()[i].run.rows);
+    }
+    EXPECT_EQ(AxisChoice::Fitted, form.ConcentrationAxisChoice());
+    EXPECT_FALSE(Child<QAction>("Doses")->isChecked());
+    EXPECT_EQ(30, form.Cursor());
 }
 
 // The run on view's doses, the computed rates of a target block included, given to each other
