@@ -22,6 +22,7 @@
 #include "display/ClinicalWarning.h"
 #include "display/DbfFile.h"
 #include "display/EndpointsTable.h"
+#include "display/Lesson.h"
 #include "display/render/DisplayDocument.h"
 #include "display/render/PictureFile.h"
 #include "model/DataSets.h"
@@ -358,20 +359,56 @@ bool OutputPlaceUsable(const std::string& name, BatchPlatform& batch) {
 // staged beside their targets, the devices and FIFOs (which take the bytes as they come) and
 // standard output written, and the staged files put in place only when all of that
 // succeeded, so that a batch that fails replaces no file.
+// A lesson's runs made again into the batch's document: the run on view handed over, the held
+// runs with their labels and names, and the view's strip, colours and axis.
+bool MakeLessonRunsInto(const std::string& file, BatchPlatform& batch, DisplayDocument& document) {
+    const LessonRead read = ReadLessonFile(file);
+    std::string refused = read.error;
+    LessonRuns runs;
+    if (read.lesson) {
+        runs = MakeLessonRuns(*read.lesson);
+        refused = !runs.error.empty()     ? runs.error
+                  : !read.lesson->current ? std::string("it has no run on view")
+                                          : std::string();
+    }
+    if (!refused.empty()) {
+        batch.ShowMessage("Cannot open the lesson " + file + ": " + refused + ".");
+        return false;
+    }
+    const std::optional<RunRequest> request = StartingRequest(*read.lesson->current);
+    LoadRequestedSet(*request);
+    if (!ParametersUsable() || !Guarded(batch, [&] { StartRequestedProtocol(*request); }) ||
+        document.CurrentRun() == nullptr) {
+        return false;
+    }
+    for (HeldRun& held : runs.held) {
+        document.view.HoldAs(held.label, std::move(held.run), std::move(held.name));
+    }
+    const LessonView& chosen = read.lesson->view;
+    document.view.SetStrip(chosen.strip);
+    document.view.SetSafeColours(chosen.safeColours);
+    document.view.SetAxisChoice(chosen.axis == LessonAxis::Fitted        ? AxisChoice::Fitted
+                                : chosen.axis == LessonAxis::Logarithmic ? AxisChoice::Logarithmic
+                                                                         : AxisChoice::AsPrinted);
+    return true;
+}
+
 bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOutputSink& out,
-            const DisplayDocument& document) {
+            DisplayDocument& document) {
     for (const auto& [output, name] : request.outputs) {
         if (name != kStandardOutput && !OutputPlaceUsable(name, batch)) {
             return false;
         }
     }
     TProtocolSchedule schedule{};
-    if (!ReadSchedule(request.scheduleFile, schedule, batch)) {
-        return false;
-    }
-    if (!MakeRun({request.set, request.setFile, request.protocol, request.target, request.response,
-                  schedule, request.log, request.giveTo},
-                 batch, document)) {
+    if (!request.lessonFile.empty()) {
+        if (!MakeLessonRunsInto(request.lessonFile, batch, document)) {
+            return false;
+        }
+    } else if (!ReadSchedule(request.scheduleFile, schedule, batch) ||
+               !MakeRun({request.set, request.setFile, request.protocol, request.target,
+                         request.response, schedule, request.log, request.giveTo},
+                        batch, document)) {
         return false;
     }
     StopIfInterrupted();

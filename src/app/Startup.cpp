@@ -98,7 +98,7 @@ void StartUp() {
     ShowWarningDialog();
 }
 
-int RunTenavex(QApplication& application) {
+int RunTenavex(QApplication& application, const std::string& lessonFile) {
     QApplication::setApplicationName(kApplicationTitle);
     QtPlatform qt;
     SetPlatform(&qt);
@@ -108,6 +108,11 @@ int RunTenavex(QApplication& application) {
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(Screen1Form, &TScreen1Form::closed, &application, &QApplication::quit);
         StartUp();
+        if (!lessonFile.empty()) {
+            // After the warning; a lesson that cannot be opened is said, and the program
+            // starts as without it.
+            GuardHandler([&] { Form2->OpenLesson(lessonFile); });
+        }
         application.exec();
     }
     SetPlatform(nullptr);

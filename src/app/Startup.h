@@ -2,6 +2,8 @@
 // first, the default parameter set, the main screen and the warning, then the event loop.
 #pragma once
 
+#include <string>
+
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -37,5 +39,6 @@ class ProgramWindows {
 void StartUp();
 
 // The whole program on an application object: installs the Qt platform, makes the windows,
-// starts up, runs the event loop until the main screen is closed and returns the exit code 0.
-int RunTenavex(QApplication& application);
+// starts up, opens the lesson file given (if any) once the warning is closed, runs the event
+// loop until the main screen is closed and returns the exit code 0.
+int RunTenavex(QApplication& application, const std::string& lessonFile = {});

@@ -109,5 +109,5 @@ int main(int argc, char** argv) {
     int programOnly = 1;  // every argument was the program's, and there is none
     QApplication application(programOnly, argv);
     NameApplication();
-    return RunTenavex(application);
+    return RunTenavex(application, line.lessonFile);
 }

@@ -29,8 +29,9 @@ constexpr std::array<OutputName, 7> kOutputs{{{BatchOutput::Bmp, "--bmp"},
                                               {BatchOutput::Endpoints, "--endpoints"}}};
 
 // The options that take a value, the outputs' included.
-constexpr std::array<const char*, 7> kValueOptions{
-    "--set", "--protocol", "--schedule", "--target", "--response", "--give-to", "--all"};
+constexpr std::array<const char*, 8> kValueOptions{"--set",    "--protocol", "--schedule",
+                                                   "--target", "--response", "--give-to",
+                                                   "--all",    "--lesson"};
 // The options without a value.
 constexpr std::array<const char*, 5> kFlags{"--batch", "--help", "-h", "--version", "--log"};
 
@@ -140,6 +141,9 @@ std::string SameFileError(const BatchRequest& batch) {
     if (!batch.setFile.empty()) {
         files.push_back({"--set", batch.setFile, false});
     }
+    if (!batch.lessonFile.empty()) {
+        files.push_back({"--lesson", batch.lessonFile, false});
+    }
     if (!batch.scheduleFile.empty()) {
         files.push_back({"--schedule", batch.scheduleFile, false});
     }
@@ -185,6 +189,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     if (arguments.empty()) {
         return line;  // the windows
+    }
+
+    // One argument that is no option: a lesson to open in the windows.
+    if (arguments.size() == 1 && !arguments[0].empty() && !arguments[0].starts_with("-")) {
+        line.lessonFile = arguments[0];
+        return line;
     }
 
     BatchRequest& batch = line.batch;
@@ -295,6 +305,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                     "--give-to takes a built-in set: default, alternate or marathe (not '" + value +
                     "')");
             }
+        } else if (option == "--lesson") {
+            batch.lessonFile = value;
         } else if (option == "--all") {
             if (value == kStandardOutput) {
                 return Failed("--all needs a folder, not standard output");
@@ -307,6 +319,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return Failed(firstBatchOption + " needs --batch");
     }
     line.action = CommandLine::Action::Batch;
+
+    if (!batch.lessonFile.empty()) {
+        for (const char* other : {"--set", "--protocol", "--schedule", "--target", "--response",
+                                  "--give-to", "--all"}) {
+            if (std::find(given.begin(), given.end(), other) != given.end()) {
+                return Failed(std::string("--lesson makes its own runs: it takes no ") + other);
+            }
+        }
+        if (batch.log) {
+            return Failed("--lesson makes its own runs: it takes no --log");
+        }
+        if (batch.outputs.empty()) {
+            return Failed(
+                "--lesson needs an output (--bmp, --ascii, --dbf, --csv, --pdf, --plot-pdf or "
+                "--endpoints)");
+        }
+        if (std::string error = SameFileError(batch); !error.empty()) {
+            return Failed(std::move(error));
+        }
+        return line;
+    }
 
     if (!batch.allDir.empty()) {
         for (const char* other :
@@ -434,7 +467,9 @@ std::string UsageText() {
            "               [--target T] [--response R] [--give-to SET] [--log] [--bmp F]\n"
            "               [--ascii F] [--dbf F] [--csv F] [--pdf F] [--plot-pdf F]\n"
            "               [--endpoints F]\n"
+           "       tenavex --batch --lesson FILE [OUTPUT ...]\n"
            "       tenavex --batch --all DIR [--log]\n"
+           "       tenavex FILE.tenavex\n"
            "SET is default, alternate, marathe or a Custom INI file, PROTOCOL one of\n"
            "  " +
            ProtocolWords() +
@@ -483,6 +518,8 @@ std::string HelpText() {
            "  --pdf F           the handout (PDF, A4; further pages for what does not fit)\n"
            "  --plot-pdf F      the plot with its strip of doses and rates, a one-page PDF\n"
            "  --endpoints F     the endpoints table, tab-separated, run field 'current'\n"
+           "  --lesson FILE     the files of a lesson's run on view (its held runs in the\n"
+           "                    handout and the plot's PDF), made again from the lesson\n"
            "  --all DIR         every protocol (constant at 1.5 mg/l, block at 10 %) on each\n"
            "                    built-in set:\n"
            "                    DIR/<set>-<protocol>.bmp .txt .dbf .csv .pdf and\n"

@@ -46,12 +46,17 @@ struct BatchRequest {
     std::vector<std::pair<BatchOutput, std::string>> outputs;
     // With --all: the folder of every protocol's files on every built-in set.
     std::string allDir;
+    // With --lesson: the lesson whose run on view's files are written, its handout with its
+    // held runs.
+    std::string lessonFile;
 };
 
 struct CommandLine {
     enum class Action { Windows, Help, Version, Batch };
     Action action = Action::Windows;
     BatchRequest batch;
+    // The windows with a lesson to open after the warning: the one argument that is no option.
+    std::string lessonFile;
     // What is wrong with the arguments; empty when they are usable.
     std::string error;
 

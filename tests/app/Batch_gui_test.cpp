@@ -35,6 +35,7 @@
 #include "display/ClinicalWarning.h"
 #include "display/DisplayView.h"
 #include "display/EndpointsTable.h"
+#include "display/Lesson.h"
 #include "display/RunCsv.h"
 #include "display/ui/DisplayWindow.h"
 #include "display/ui/EndpointsWindow.h"
@@ -732,6 +733,43 @@ TEST_F(CommandLineProgram, ATargetBlockAndGivenDosesWriteTheirRatesAndLines) {
                                        folder);
     EXPECT_EQ(custom.status, 2);
     EXPECT_NE(custom.err.find("--response is for a built-in set"), std::string::npos);
+}
+
+// A lesson's run on view written as the same run asked for by its options, and its held runs in
+// the handout; a lesson that is no lesson fails naming the file.
+TEST_F(CommandLineProgram, ABatchWritesTheFilesOfALesson) {
+    const fs::path folder = TempDir();
+    Lesson lesson;
+    RunRequest current;
+    current.set = kMarathe;
+    current.protocol = kTargetBlock;
+    current.response = 12.5;
+    lesson.current = LessonRun{current, std::nullopt};
+    RunRequest held;
+    held.set = kDefaultHull;
+    held.protocol = kBolus04Infusion;
+    lesson.held.push_back({'B', "Loading dose", {held, std::nullopt}});
+    SaveLessonFile((folder / "l.tenavex").string(), lesson);
+
+    const Finished made = RunProgram(
+        {"--batch", "--lesson", "l.tenavex", "--csv", "l.csv", "--pdf", "l.pdf"}, folder);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const Finished same = RunProgram({"--batch", "--set", "marathe", "--protocol", "block",
+                                      "--response", "12.5", "--csv", "d.csv"},
+                                     folder);
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(ReadFile(folder / "l.csv"), ReadFile(folder / "d.csv"));
+    const std::string text = PdfText(folder / "l.pdf");
+    EXPECT_NE(text.find("Held run B: Loading dose"), std::string::npos) << text;
+
+    WriteFile("bad.tenavex", "[]");
+    const Finished bad =
+        RunProgram({"--batch", "--lesson", "bad.tenavex", "--csv", "b.csv"}, folder);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Cannot open the lesson bad.tenavex: it is not a Tenavex lesson."),
+              std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(fs::exists(folder / "b.csv"));
 }
 
 TEST_F(CommandLineProgram, AFailedAllWritesNothing) {

@@ -25,13 +25,42 @@ TEST(CommandLine, WithoutArgumentsTheWindowsOpenAndAnyOtherArgumentIsAnError) {
         {{"-platform", "offscreen"}, "unknown option '-platform'"},
         {{"-style", "fusion"}, "unknown option '-style'"},
         {{"--bogus"}, "unknown option '--bogus'"},
-        {{"stray"}, "unexpected argument 'stray'"},
+        {{"a.tenavex", "b.tenavex"}, "unexpected argument 'a.tenavex'"},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine(c.arguments);
         EXPECT_FALSE(line.ok()) << c.says;
         EXPECT_EQ(line.error, c.says);
     }
+    // One argument that is no option is a lesson to open in the windows.
+    const CommandLine lesson = ParseCommandLine({"Lesson 3.tenavex"});
+    ASSERT_TRUE(lesson.ok()) << lesson.error;
+    EXPECT_EQ(lesson.action, Action::Windows);
+    EXPECT_EQ(lesson.lessonFile, "Lesson 3.tenavex");
+}
+
+TEST(CommandLine, ABatchOfALessonTakesNoRunOfItsOwn) {
+    const CommandLine line =
+        ParseCommandLine({"--batch", "--lesson", "l.tenavex", "--pdf", "h.pdf", "--csv", "-"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_EQ(line.action, Action::Batch);
+    EXPECT_EQ(line.batch.lessonFile, "l.tenavex");
+    const std::pair<const char*, const char*> others[] = {
+        {"--set", "marathe"}, {"--protocol", "single"}, {"--schedule", "s.csv"}, {"--target", "2"},
+        {"--response", "10"}, {"--give-to", "marathe"}, {"--all", "d"}};
+    for (const auto& [other, value] : others) {
+        const CommandLine refused =
+            ParseCommandLine({"--batch", "--lesson", "l.tenavex", other, value, "--pdf", "h.pdf"});
+        EXPECT_EQ(refused.error, std::string("--lesson makes its own runs: it takes no ") + other);
+    }
+    EXPECT_EQ(ParseCommandLine({"--batch", "--lesson", "l", "--log", "--pdf", "h"}).error,
+              "--lesson makes its own runs: it takes no --log");
+    EXPECT_NE(ParseCommandLine({"--batch", "--lesson", "l"}).error.find("--lesson needs an output"),
+              std::string::npos);
+    EXPECT_NE(
+        ParseCommandLine({"--batch", "--lesson", "l", "--pdf", "l"}).error.find("name the same"),
+        std::string::npos);
+    EXPECT_EQ(ParseCommandLine({"--lesson", "l", "--pdf", "h"}).error, "--lesson needs --batch");
 }
 
 TEST(CommandLine, HelpAndVersionEndTheReadingWhereverTheyStand) {
