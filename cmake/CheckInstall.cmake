@@ -66,6 +66,7 @@ set(installed
     bin/tenavex
     share/tenavex/tenavex-help.html
     share/applications/tenavex.desktop
+    share/mime/packages/org.tenavex.Tenavex.xml
     share/icons/hicolor/scalable/apps/tenavex.svg
     share/icons/hicolor/48x48/apps/tenavex.png
     share/icons/hicolor/256x256/apps/tenavex.png
@@ -126,8 +127,9 @@ endif()
 
 # The menu entry: the keys a desktop needs, and the validator's verdict where it is at hand.
 file(READ "${prefix}/share/applications/tenavex.desktop" entry)
-foreach(line "[Desktop Entry]" "Type=Application" "Name=Tenavex" "Exec=tenavex" "Icon=tenavex"
-             "Categories=Education;Science;MedicalSoftware;")
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Tenavex" "Exec=tenavex %f"
+             "Icon=tenavex" "Categories=Education;Science;MedicalSoftware;"
+             "MimeType=application/x-tenavex-lesson;")
     string(FIND "${entry}" "${line}\n" at)
     if(at EQUAL -1)
         fail("the desktop entry lacks the line ${line}")
@@ -154,6 +156,19 @@ function(find_validator var program package)
     endif()
     set(${var} "${${var}}" PARENT_SCOPE)
 endfunction()
+# The lesson's type in a MIME database made from the installed tree alone: a *.tenavex file is
+# application/x-tenavex-lesson.
+find_validator(UPDATE_MIME update-mime-database shared-mime-info)
+file(COPY "${prefix}/share/mime/packages" DESTINATION "${SCRATCH}/mime")
+execute_process(COMMAND ${UPDATE_MIME} "${SCRATCH}/mime"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+    fail("update-mime-database: ${log}")
+endif()
+file(READ "${SCRATCH}/mime/globs2" globs)
+if(NOT globs MATCHES "[0-9]+:application/x-tenavex-lesson:\\*\\.tenavex")
+    fail("the MIME database gives *.tenavex no type application/x-tenavex-lesson")
+endif()
 find_validator(DESKTOP_VALIDATE desktop-file-validate desktop-file-utils)
 execute_process(COMMAND ${DESKTOP_VALIDATE} "${prefix}/share/applications/tenavex.desktop"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)

@@ -13,6 +13,9 @@ set_target_properties(tenavex PROPERTIES INSTALL_RPATH "")
 install(TARGETS tenavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The type of a lesson file, so that a file manager opens lessons with the program.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.tenavex.Tenavex.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tenavex.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 48 256)

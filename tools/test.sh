@@ -17,9 +17,9 @@ esac
 # dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
 # inspect the Debian package; poppler-utils reads back the PDF files; desktop-file-utils and
 # appstream validate the installed menu entry and desktop metadata; groff-base reads the
-# installed manual page.
+# installed manual page; shared-mime-info gives a lesson file its type from the installed tree.
 bash tools/deps.sh python3-dbfread dpkg-dev poppler-utils desktop-file-utils appstream \
-    groff-base
+    groff-base shared-mime-info
 cmake --preset "$preset" -DTENAVEX_WERROR="${TENAVEX_WERROR:-OFF}"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

@@ -502,8 +502,9 @@ TEST_F(CommandLineProgram, UsageErrorsExitWithTwo) {
         EXPECT_EQ(finished.out, "");
         EXPECT_TRUE(FilesIn(folder).empty());
     }
-    // An argument that is neither the program's nor Qt's, before any window is made.
-    const Finished stray = RunProgram({"stray"}, TempDir(), true);
+    // Arguments that are neither the program's nor Qt's, before any window is made (one alone
+    // would be a lesson to open).
+    const Finished stray = RunProgram({"stray", "more"}, TempDir(), true);
     EXPECT_EQ(stray.status, 2) << stray.err;
     EXPECT_NE(stray.err.find("unexpected argument 'stray'"), std::string::npos) << stray.err;
 }
