@@ -52,9 +52,9 @@ QTextBrowser* Browser() {
 }
 
 bool IsKnownTopic(const std::string& context) {
-    static const std::array<std::string, 10> topics{"about",     "print",   "save",   "schedule",
+    static const std::array<std::string, 11> topics{"about",     "print",   "save",   "schedule",
                                                     "decrement", "compare", "custom", "tests",
-                                                    "block",     "sets"};
+                                                    "block",     "sets",    "lessons"};
     for (const auto& topic : topics) {
         if (topic == context) {
             return true;

@@ -69,7 +69,8 @@ const QRect kWholePicture(0, 0, kWidth, kHeight);
 class PlotTest : public ProgramStateTest {
   protected:
     // Axes and curves of a table, as graph draws them.
-    const QImage& Draw(const TResultTable& table, const PlotSettings& settings, uint8_t protocol = 1) {
+    const QImage& Draw(const TResultTable& table, const PlotSettings& settings,
+                       uint8_t protocol = 1) {
         canvas.NewPicture(kWidth, kHeight);
         DrawPlotAxes(canvas, protocol, settings);
         DrawPlotCurves(canvas, table, settings);
