@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
                                            Topic{"custom", "custom", "custom"},     // constants
                                            Topic{"tests", "tests", "tests"},        // test screens
                                            Topic{"block", "block", "block"},        // target block
+                                           Topic{"lessons", "lessons", "lessons"},  // lessons
                                            Topic{"contents", "", ""},  // Help, Contents
                                            Topic{"unknown", "no such topic", ""}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
