@@ -250,6 +250,18 @@ execute_process(COMMAND "${prefix}/bin/tenavex" --help RESULT_VARIABLE rc OUTPUT
 if(NOT rc EQUAL 0)
     fail("the installed program's --help failed (exit ${rc}): ${log}")
 endif()
+# A lesson, as a file manager hands one to the installed program, made again without a window:
+# its run on view's minutes.
+file(WRITE "${SCRATCH}/monday.tenavex"
+     "{\"format\": \"tenavex-lesson\", \"version\": 1, \"set\": {\"id\": \"marathe\"},\n"
+     " \"current\": {\"set\": {\"id\": \"marathe\"}, \"log\": false, \"protocol\": \"block\",\n"
+     "  \"response\": 10}, \"held\": [], \"view\": {\"fitToWindow\": true, \"axis\": \"printed\",\n"
+     " \"strip\": true, \"safeColours\": false, \"zoom\": 100, \"cursor\": -1}}\n")
+execute_process(COMMAND "${prefix}/bin/tenavex" --batch --lesson "${SCRATCH}/monday.tenavex" --csv -
+                RESULT_VARIABLE rc OUTPUT_VARIABLE minutes ERROR_VARIABLE log TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT minutes MATCHES "^minute,plasma_mg_per_l,")
+    fail("the installed program did not make a lesson's run (exit ${rc}): ${log}")
+endif()
 string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
 list(REMOVE_DUPLICATES options)
 foreach(option IN LISTS options)
