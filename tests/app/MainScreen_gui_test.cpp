@@ -23,6 +23,7 @@
 #include "app/MainScreen.h"
 #include "app/ShellFixture.h"
 #include "app/Warning.h"
+#include "display/Lesson.h"
 #include "display/ui/PrintOptionsDialog.h"
 #include "model/DataSets.h"
 #include "model/ModelState.h"
@@ -534,6 +535,31 @@ TEST_F(Screen1Test, ConstantConcentrationHidesTheWaitFormAfterItsDialog) {
     EXPECT_EQ(probe.protocols, std::vector<uint8_t>{10});
     EXPECT_EQ(probe.waitShowing, (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(WaitForm->isVisible());
+}
+
+// A lesson of a Custom set opened from the main screen's File menu: Custom is chosen with the
+// lesson's values, no INI file asked for, "View/Edit" and the log-scale group disabled.
+TEST_F(Screen1Test, ALessonOfACustomSetBecomesTheMainScreensSet) {
+    Lesson lesson;
+    lesson.set.set = kCustom;
+    lesson.set.constants = {3, 5, 0, 0.2, 0.1, 0.15, 0, 0, 0};
+    lesson.set.dose = 30;
+    RunRequest run = lesson.set;
+    run.protocol = kSingleDose;
+    lesson.current = LessonRun{run, std::nullopt};
+    const std::string name = (TempDir() / "custom.tenavex").string();
+    SaveLessonFile(name, lesson);
+    script.ExpectOpenDialog({kLessonFilter, "Open lesson", ""}, {true, name});
+    screen->MenuItem("OpenLessonClick")->trigger();
+    EXPECT_EQ(kCustom, dataset);
+    EXPECT_EQ(3.0, v1);
+    EXPECT_EQ(30.0, dose);
+    EXPECT_TRUE(screen->CustomButton->isChecked());
+    EXPECT_EQ("View/Edit", screen->viewButton->text().toStdString());
+    EXPECT_FALSE(screen->GroupBoxlog->isEnabled());
+    ASSERT_NE(nullptr, Form2->CurrentRun());
+    EXPECT_EQ(kCustom, Form2->CurrentRun()->tag);
+    EXPECT_EQ(kSingleDose, plotOnView.protocol);
 }
 
 TEST_F(Screen1Test, TargetBlockRunsFromEitherMenuAndCancelRunsNothing) {
