@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model/ModelState.h"
+#include "platform/Preferences.h"
 #include "platform/Zoom.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
@@ -68,6 +69,8 @@ struct TWindowSide {
     volatile std::sig_atomic_t batchInterruption = 0;  // the signal that ended a batch, 0 for none
     std::function<void()> batchFileMade;               // called after each file a batch makes
     Zoom zoom;  // the one zoom of the panels beside the plots, 100 % as the program starts
+    Preferences preferences;       // the View menu's choices as last made (platform/Preferences.h)
+    bool preferencesKept = false;  // whether a change is written to the preferences file
 };
 
 struct TProgramState {
@@ -87,8 +90,8 @@ extern TProgramState programState;
 // Everything as the program starts: the model state zero, no current result, no rate series,
 // no plot on view, no platform, display or wait form installed, the start-up windows and the
 // windows made on first use removed, the help viewer's own search path, no modal hook, the
-// system's printer, no settings folder, no note of a signal, no batch file hook and the zoom at
-// 100 %.
+// system's printer, no settings folder, no note of a signal, no batch file hook, the zoom at
+// 100 % and the default preferences, kept in no file.
 void ResetProgramState();
 
 // Deletes the windows made on first use, the last made first (and the help window).
