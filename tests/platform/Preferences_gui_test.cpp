@@ -2,15 +2,20 @@
 // found back at the next start once the warning is closed, and a damaged file giving the
 // defaults without a word, then written whole at the next change.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/ShellFixture.h"
 #include "display/ui/DisplayWindow.h"
+#include "model/DataSets.h"
 #include "platform/Preferences.h"
 #include "platform/qt/ZoomFollow.h"
+#include "protocols/BolusInfusion.h"
 #include "support/ScratchConfig.h"
 
 namespace {
@@ -119,6 +124,30 @@ TEST_F(PreferencesInTheProgram, WindowsThatDidNotStartKeepNoPreferences) {
     Item("SafeColours").trigger();
     SetZoom(Zoom::OfPercent(200));
     EXPECT_FALSE(fs::exists(File()));
+}
+
+// The Display window of a new session on kept choices: colour-blind-safe lines, the
+// logarithmic axis, no strip and the read-out at 200 %.
+TEST_F(PreferencesInTheProgram, Screenshots) {
+    const char* folder = std::getenv("TENAVEX_SCREENSHOTS");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TENAVEX_SCREENSHOTS not set";
+    }
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary)
+        << PreferencesText({true, Zoom::OfPercent(200), AxisChoice::Logarithmic, false});
+    StartAgain();
+    SetResultDisplay(&probe);
+    LoadDataSet(kMarathe);
+    RunPreset(kInfusionPresets[1]);
+    Form2->showMaximized();
+    Form2->MoveCursor(45);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(Form2->grab().save(QString(folder) + "/display-kept-preferences.png"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class PreferencesTest : public ProgramStateTest {
   protected:
     // XDG_CONFIG_HOME in this test's own folder; the fixture points it back afterwards.
     fs::path ConfigHome() {
-        const fs::path home = TempDir() / "config";
+        fs::path home = TempDir() / "config";
         EXPECT_EQ(setenv("XDG_CONFIG_HOME", home.c_str(), 1), 0);
         return home;
     }
