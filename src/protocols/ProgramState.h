@@ -1,10 +1,11 @@
 // All program-wide state in one place: the model state, the current result and rate series,
 // the plot on view, the installed seams, and what the window library keeps program-wide (the
 // windows made at start-up and on first use, the help viewer's window and search path, the
-// modal hook, the printer, the file dialogs' settings folder and the batch's note of a signal
-// and its file hook). Every program-wide name (dose, ResultSeries, Form2 ...) is a reference
-// into this one struct. A reset puts everything back as the program starts; a snapshot copies
-// what can be compared so that two moments can be compared; a guard restores it all.
+// modal hook, the printer, the file dialogs' settings folder, the batch's note of a signal
+// and its file hook, the zoom and the View menu's lasting choices). Every program-wide name
+// (dose, ResultSeries, Form2 ...) is a reference into this one struct. A reset puts everything
+// back as the program starts; a snapshot copies what can be compared so that two moments can
+// be compared; a guard restores it all.
 //
 // The core holds the window library's objects without knowing their types: the windows as
 // opaque pointers, deleted as QObjects.
