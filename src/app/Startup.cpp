@@ -10,7 +10,9 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "model/ui/ConstantsEditor.h"
+#include "platform/Preferences.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ZoomFollow.h"
 #include "protocols/Handover.h"
 #include "protocols/ProgramState.h"
 #include "verify/ui/IntegrationTestScreen.h"
@@ -39,6 +41,17 @@ class Owned {
     Window*& instance_;
     std::unique_ptr<Window> window_;
 };
+
+// The View menu's lasting choices from the preferences file, shown in the windows, and each
+// change from now on written back to it.
+void TakeUpPreferences() {
+    const Preferences preferences = LoadPreferences();
+    if (Form2 != nullptr) {
+        Form2->ShowPreferences(preferences);
+    }
+    SetZoom(preferences.zoom);
+    KeepPreferences(preferences);
+}
 
 }  // namespace
 
@@ -96,6 +109,7 @@ void StartUp() {
     WaitForm->hide();
     Screen1Form->showMaximized();
     ShowWarningDialog();
+    TakeUpPreferences();
 }
 
 int RunTenavex(QApplication& application, const std::string& lessonFile) {

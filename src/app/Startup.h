@@ -34,8 +34,9 @@ class ProgramWindows {
 };
 
 // With the windows made: the default parameter set, logscale 0, the wait form prepared and
-// hidden, Form1 and Form2 hidden, the main screen shown and the warning shown modally.
-// Returns when the warning has been closed.
+// hidden, Form1 and Form2 hidden, the main screen shown and the warning shown modally; once
+// it is closed, the View menu's lasting choices read from the preferences file and kept there
+// from then on. Returns when the warning has been closed.
 void StartUp();
 
 // The whole program on an application object: installs the Qt platform, makes the windows,

@@ -93,6 +93,8 @@ void ResetProgramState() {
     w.batchInterruption = 0;
     w.batchFileMade = {};
     w.zoom = {};
+    w.preferences = {};
+    w.preferencesKept = false;
 
     programState.model = {};
     programState.resultSeries.reset();

@@ -1,10 +1,11 @@
 // All program-wide state in one place: the model state, the current result and rate series,
 // the plot on view, the installed seams, and what the window library keeps program-wide (the
 // windows made at start-up and on first use, the help viewer's window and search path, the
-// modal hook, the printer, the file dialogs' settings folder and the batch's note of a signal
-// and its file hook). Every program-wide name (dose, ResultSeries, Form2 ...) is a reference
-// into this one struct. A reset puts everything back as the program starts; a snapshot copies
-// what can be compared so that two moments can be compared; a guard restores it all.
+// modal hook, the printer, the file dialogs' settings folder, the batch's note of a signal
+// and its file hook, the zoom and the View menu's lasting choices). Every program-wide name
+// (dose, ResultSeries, Form2 ...) is a reference into this one struct. A reset puts everything
+// back as the program starts; a snapshot copies what can be compared so that two moments can
+// be compared; a guard restores it all.
 //
 // The core holds the window library's objects without knowing their types: the windows as
 // opaque pointers, deleted as QObjects.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "model/ModelState.h"
+#include "platform/Preferences.h"
 #include "platform/Zoom.h"
 #include "protocols/PlotOnView.h"
 #include "protocols/ResultSet.h"
@@ -68,6 +70,8 @@ struct TWindowSide {
     volatile std::sig_atomic_t batchInterruption = 0;  // the signal that ended a batch, 0 for none
     std::function<void()> batchFileMade;               // called after each file a batch makes
     Zoom zoom;  // the one zoom of the panels beside the plots, 100 % as the program starts
+    Preferences preferences;       // the View menu's choices as last made (platform/Preferences.h)
+    bool preferencesKept = false;  // whether a change is written to the preferences file
 };
 
 struct TProgramState {
@@ -87,8 +91,8 @@ extern TProgramState programState;
 // Everything as the program starts: the model state zero, no current result, no rate series,
 // no plot on view, no platform, display or wait form installed, the start-up windows and the
 // windows made on first use removed, the help viewer's own search path, no modal hook, the
-// system's printer, no settings folder, no note of a signal, no batch file hook and the zoom at
-// 100 %.
+// system's printer, no settings folder, no note of a signal, no batch file hook, the zoom at
+// 100 % and the default preferences, kept in no file.
 void ResetProgramState();
 
 // Deletes the windows made on first use, the last made first (and the help window).

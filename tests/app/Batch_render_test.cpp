@@ -15,6 +15,7 @@
 #include "cli/CommandLine.h"
 #include "display/ClinicalWarning.h"
 #include "display/Layers.h"
+#include "platform/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -72,6 +73,30 @@ TEST_F(BatchOnQtGui, PlotPdfIsTheViewOfItsRunWithTheStrip) {
     const std::string info = PdfInfo(name);
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       " + page + " pts"), std::string::npos) << info;
+}
+
+// The batch reads no preferences: its files are the same for every user, whatever the user
+// chose in the Display window, and it leaves the preferences file as it was.
+TEST_F(BatchOnQtGui, ReadsNoPreferences) {
+    const auto run = [this](const std::string& stem) {
+        const std::string b = (TempDir() / stem).string();
+        const CommandLine line =
+            ParseCommandLine({"--batch", "--set", "marathe", "--protocol", "bolus0.4", "--bmp",
+                              b + ".bmp", "--plot-pdf", b + ".pdf", "--pdf", b + ".handout.pdf"});
+        EXPECT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+        return std::vector<std::string>{ReadFile(b + ".bmp"), ReadFile(b + ".pdf"),
+                                        ReadFile(b + ".handout.pdf")};
+    };
+    const std::vector<std::string> plain = run("plain");
+    const std::string kept =
+        PreferencesText({true, Zoom::OfPercent(300), AxisChoice::Logarithmic, false});
+    SavePreferences(ReadPreferencesText(kept));
+    EXPECT_EQ(run("chosen"), plain);
+    EXPECT_EQ(ReadFile(*PreferencesPath()), kept);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "protocols/ProgramState.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "model/DataSets.h"
 #include "model/ModelState.h"
+#include "support/ScratchConfig.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -80,11 +82,30 @@ TEST_F(ProgramStateResetTest, ResetLeavesTheStateOfAFreshProgram) {
     NewRateSeries()[3] = 0.5;
     plotOnView = {kConstantConcentration, 3, "RUN"};
     programState.windowSide.zoom = Zoom::OfPercent(200);
+    KeepPreferences({true, Zoom::OfPercent(150), AxisChoice::Fitted, false});
     ResetProgramState();
     EXPECT_EQ(ProgramStateSnapshot{}, TakeProgramStateSnapshot());
     EXPECT_EQ(nullptr, ResultSeries);
     EXPECT_EQ(nullptr, RateSeries);
     EXPECT_EQ(programState.windowSide.zoom, Zoom());
+    EXPECT_EQ(ChosenPreferences(), Preferences{});
+    ChangePreferences({true, Zoom(), AxisChoice::AsPrinted, true});
+    EXPECT_FALSE(LoadPreferences().safeColours) << "a reset program keeps no preferences file";
+}
+
+// The preferences one test keeps are neither chosen nor in the file at the next: the
+// fixture's reset empties the scratch folder of XDG_CONFIG_HOME as well.
+TEST_F(ProgramStateResetTest, TheFixturesResetLeavesOneTestsPreferencesOutOfTheNext) {
+    const Preferences kept{true, Zoom::OfPercent(250), AxisChoice::Logarithmic, false};
+    KeepPreferences({});
+    ChangePreferences(kept);
+    ASSERT_EQ(LoadPreferences(), kept);
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", (TempDir() / "elsewhere").c_str(), 1), 0);
+    ResetProgram();
+    EXPECT_EQ(ChosenPreferences(), Preferences{});
+    EXPECT_EQ(LoadPreferences(), Preferences{}) << "the file is gone";
+    EXPECT_EQ(PreferencesPath(), (ScratchConfigFolder() / "tenavex/tenavex.conf").string())
+        << "XDG_CONFIG_HOME points at the scratch folder again";
 }
 
 TEST_F(ProgramStateResetTest, ANotANumberEqualsItself) {

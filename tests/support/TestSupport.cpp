@@ -11,6 +11,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "protocols/ResultSet.h"
+#include "support/ScratchConfig.h"
 
 ::testing::AssertionResult NearRelative(double expected, double actual, double tolerance) {
     const double scale = std::max(std::fabs(expected), 1e-300);
@@ -47,6 +48,7 @@ void ProgramStateTest::SetUp() {
 
 void ProgramStateTest::ResetProgram() {
     ResetProgramState();
+    EmptyScratchConfigHome();
     SetPlatform(&script);
     LoadDataSet(kDefaultHull);
     SetResultDisplay(&display);

@@ -55,8 +55,9 @@ class RecordingWait : public WaitIndicator {
 
 // Every test starts from a fresh program: the program-wide state reset (every program-wide
 // object, windows made on first use included), parameter set 0 loaded as at start-up, the
-// scripted platform and a recording display installed. At the end it checks that every
-// expected dialog was shown.
+// scripted platform and a recording display installed, and the scratch folder of
+// XDG_CONFIG_HOME emptied (support/ScratchConfig.h), so that no preferences of one test are
+// read in the next. At the end it checks that every expected dialog was shown.
 class ProgramStateTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -44,6 +44,7 @@
 #include "model/DataSets.h"
 #include "model/ModelState.h"
 #include "platform/Platform.h"
+#include "platform/Preferences.h"
 #include "platform/SafeSave.h"
 #include "platform/SaveDialog.h"
 #include "platform/qt/Desktop.h"
@@ -286,7 +287,12 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Cont
         action->setCheckable(true);
         action->setChecked(choice == AxisChoice::AsPrinted);
         axisGroup->addAction(action);
-        ConnectGuarded(action, [this, choice = choice] { SetConcentrationAxis(choice); });
+        ConnectGuarded(action, [this, choice = choice] {
+            SetConcentrationAxis(choice);
+            Preferences chosen = ChosenPreferences();
+            chosen.axis = choice;
+            ChangePreferences(chosen);
+        });
         ui_->axisChoices.push_back({action, choice});
     }
     View1->addSeparator();
@@ -662,11 +668,25 @@ void TForm2::GiveDosesClick() {
 void TForm2::DosesClick() {
     ui_->view.SetStrip(ui_->doses->isChecked());
     PictureChanged();
+    Preferences chosen = ChosenPreferences();
+    chosen.strip = ui_->doses->isChecked();
+    ChangePreferences(chosen);
 }
 
 void TForm2::SafeColoursClick() {
     ui_->view.SetSafeColours(ui_->safeColours->isChecked());
     PictureChanged();
+    Preferences chosen = ChosenPreferences();
+    chosen.safeColours = ui_->safeColours->isChecked();
+    ChangePreferences(chosen);
+}
+
+void TForm2::ShowPreferences(const Preferences& preferences) {
+    ui_->doses->setChecked(preferences.strip);
+    ui_->view.SetStrip(preferences.strip);
+    ui_->safeColours->setChecked(preferences.safeColours);
+    ui_->view.SetSafeColours(preferences.safeColours);
+    SetConcentrationAxis(preferences.axis);
 }
 
 void TForm2::SetConcentrationAxis(AxisChoice choice) {

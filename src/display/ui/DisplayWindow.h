@@ -22,6 +22,7 @@
 #include "protocols/Handover.h"
 
 class QCloseEvent;
+struct Preferences;
 
 class TForm2 : public QMainWindow, public ResultDisplay {
     Q_OBJECT
@@ -136,6 +137,9 @@ class TForm2 : public QMainWindow, public ResultDisplay {
     // drawn from the view; the picture, Copy and Actual size keep the picture's own.
     void SetConcentrationAxis(AxisChoice choice);
     AxisChoice ConcentrationAxisChoice() const;
+    // The View menu's lasting choices as given, shown at once (the zoom is the program's):
+    // the strip of doses and rates, the colour-blind-safe lines and the concentration axis.
+    void ShowPreferences(const Preferences& preferences);
 
   protected:
     // Closing from the title bar closes the window the way its Close button does.

@@ -91,8 +91,9 @@ class QuestionDialog : public QDialog {
 // Qt's own file dialog keeps its history (the folders visited, the last one, its layout) in
 // the user-scope settings of "QtProject", a file in the user's configuration folder, and falls
 // back to the last folder of any earlier session when its start folder is gone. The program
-// keeps no settings: before the first dialog those settings are pointed at an empty folder of
-// the session's own, removed when the program ends.
+// keeps none of that (its own preferences are a file of its own, platform/Preferences.h):
+// before the first dialog those settings are pointed at an empty folder of the session's own,
+// removed when the program ends.
 std::unique_ptr<QTemporaryDir>& SessionSettingsFolder() {
     return programState.windowSide.settingsFolder;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Preferences.h"
 #include "platform/qt/GuardedClick.h"
 #include "protocols/ProgramState.h"
 
@@ -47,7 +48,12 @@ QAction* ZoomAction(QWidget* window, const char* name, const QString& caption, c
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
-    ConnectGuarded(action, [next] { SetZoom(next(CurrentZoom())); });
+    ConnectGuarded(action, [next] {
+        SetZoom(next(CurrentZoom()));
+        Preferences chosen = ChosenPreferences();
+        chosen.zoom = CurrentZoom();
+        ChangePreferences(chosen);
+    });
     return action;
 }
 
