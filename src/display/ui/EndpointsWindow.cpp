@@ -28,6 +28,7 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/TableWindow.h"
 #include "platform/qt/ZoomFollow.h"
 
 namespace {
@@ -36,12 +37,10 @@ constexpr int kRowsShown = 4;
 constexpr const char* kCsvTitle = "Save CSV";
 constexpr const char* kCsvName = "endpoints.csv";
 
-// The table itself: read-only cells that take the focus one by one; Ctrl+C on any of them
-// copies the whole table, not the cell.
-class EndpointsTable : public QTableWidget {
+// The table itself, copied whole by Ctrl+C.
+class EndpointsTable : public WholeCopyTable {
   public:
-    using QTableWidget::QTableWidget;
-    std::function<void()> copyTable;
+    using WholeCopyTable::WholeCopyTable;
 
     // Every column, and rows for the current run and three held ones.
     QSize sizeHint() const override {
@@ -49,16 +48,6 @@ class EndpointsTable : public QTableWidget {
         const int row = rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
         return {horizontalHeader()->length() + frame,
                 horizontalHeader()->sizeHint().height() + kRowsShown * row + frame};
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Copy) && copyTable) {
-            GuardHandler(copyTable);
-            event->accept();
-            return;
-        }
-        QTableWidget::keyPressEvent(event);
     }
 };
 
@@ -130,35 +119,25 @@ TEndpointsWindow::TEndpointsWindow(QWidget* parent)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setHighlightSections(false);
-    table->copyTable = [this] { CopyClick(); };
+    table->copyAll = [this] { CopyClick(); };
 
     ui_->notes = new QLabel(this);
     ui_->notes->setObjectName("EndpointsNotes");
     ui_->notes->setWordWrap(true);
     ui_->notes->setTextFormat(Qt::PlainText);
 
-    QStyle* look = style();
     ui_->copyButton =
         NewButton("&Copy", {}, this, "CopyButton", "Copy the whole table to the clipboard as text");
     ui_->saveButton =
         NewButton("Save CSV...", {}, this, "SaveCsvButton", "Write the table to a CSV file");
-    ui_->helpButton = NewButton("&Help", {}, this, "HelpButton", "What the endpoints are");
-    ui_->helpButton->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
-    ui_->closeButton = NewButton("Cl&ose", {}, this, "CloseButton", "Close this window");
-    ui_->closeButton->setIcon(look->standardIcon(QStyle::SP_DialogCloseButton));
+    ui_->helpButton = NewHelpButton(this, "What the endpoints are");
+    ui_->closeButton = NewCloseButton(this);
     ConnectGuarded(ui_->copyButton, [this] { CopyClick(); });
     ConnectGuarded(ui_->saveButton, [this] { SaveCsvClick(); });
     ConnectGuarded(ui_->helpButton, [this] { HelpClick(); });
     ConnectGuarded(ui_->closeButton, [this] { CloseClick(); });
 
-    // Ctrl+C wherever the focus is in the window. The table claims the key for itself while
-    // it has the focus, before the window's shortcut sees it, and copies the whole table too.
-    auto* copy = new QAction(this);
-    copy->setObjectName("CopyTable");
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WindowShortcut);
-    addAction(copy);
-    ConnectGuarded(copy, [this] { CopyClick(); });
+    CopyOnCtrlC(this, "CopyTable", [this] { CopyClick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ui_->copyButton);

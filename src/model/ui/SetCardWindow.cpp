@@ -19,33 +19,17 @@
 #include "platform/qt/GuardedClick.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/OneWindow.h"
+#include "platform/qt/TableWindow.h"
 #include "platform/qt/ZoomFollow.h"
 
 namespace {
 
 constexpr const char* kHelpTopic = "sets";
 
-// Read-only cells; Ctrl+C on any of them copies the whole card, not the cell.
-class CardTable : public QTableWidget {
-  public:
-    using QTableWidget::QTableWidget;
-    std::function<void()> copyCard;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Copy) && copyCard) {
-            GuardHandler(copyCard);
-            event->accept();
-            return;
-        }
-        QTableWidget::keyPressEvent(event);
-    }
-};
-
 }  // namespace
 
 struct TSetCardWindow::Controls {
-    CardTable* table = nullptr;
+    WholeCopyTable* table = nullptr;
     QPushButton* copyButton = nullptr;
     QPushButton* helpButton = nullptr;
     QPushButton* closeButton = nullptr;
@@ -57,8 +41,8 @@ TSetCardWindow::TSetCardWindow(QWidget* parent)
     setObjectName("SetCardWindow");
     setWindowTitle("Set card");
 
-    ui_->table = new CardTable(this);
-    CardTable* table = ui_->table;
+    ui_->table = new WholeCopyTable(this);
+    WholeCopyTable* table = ui_->table;
     table->setObjectName("SetCardTable");
     table->setAccessibleName("Figures of the parameter set");
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,25 +56,17 @@ TSetCardWindow::TSetCardWindow(QWidget* parent)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setHighlightSections(false);
-    table->copyCard = [this] { CopyClick(); };
+    table->copyAll = [this] { CopyClick(); };
 
-    QStyle* look = style();
     ui_->copyButton = NewButton("&Copy", {}, this, "CopyButton",
                                 "Copy the card to the clipboard as tab-separated text");
-    ui_->helpButton = NewButton("&Help", {}, this, "HelpButton", "What the figures are");
-    ui_->helpButton->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
-    ui_->closeButton = NewButton("Cl&ose", {}, this, "CloseButton", "Close this window");
-    ui_->closeButton->setIcon(look->standardIcon(QStyle::SP_DialogCloseButton));
+    ui_->helpButton = NewHelpButton(this, "What the figures are");
+    ui_->closeButton = NewCloseButton(this);
     ConnectGuarded(ui_->copyButton, [this] { CopyClick(); });
     ConnectGuarded(ui_->helpButton, [this] { HelpClick(); });
     ConnectGuarded(ui_->closeButton, [this] { CloseClick(); });
 
-    auto* copy = new QAction(this);
-    copy->setObjectName("CopyCard");
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WindowShortcut);
-    addAction(copy);
-    ConnectGuarded(copy, [this] { CopyClick(); });
+    CopyOnCtrlC(this, "CopyCard", [this] { CopyClick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ui_->copyButton);
@@ -119,7 +95,7 @@ TSetCardWindow::~TSetCardWindow() = default;
 
 void TSetCardWindow::Fill() {
     const std::vector<CardLine> lines = SetCardLines(modelState, dataset);
-    CardTable* table = ui_->table;
+    WholeCopyTable* table = ui_->table;
     table->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const CardLine& line = lines[static_cast<std::size_t>(r)];
