@@ -444,7 +444,7 @@ constexpr int kSlideWidth = 1800;
 constexpr int kSlideHeight = 1200;
 
 // How many workers make the class's documents: TENAVEX_BATCH_THREADS when set to a number from
-// 1 (one after the other), else one per processor, at most eight.
+// 1 (one after the other), else one per processor, at most sixteen.
 unsigned MaterialWorkers() {
     if (const char* given = std::getenv("TENAVEX_BATCH_THREADS"); given != nullptr) {
         const long count = std::strtol(given, nullptr, 10);
@@ -452,7 +452,7 @@ unsigned MaterialWorkers() {
             return static_cast<unsigned>(count);
         }
     }
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
 }
 
 // One file of the class's material: its name in the folder, and its bytes, or how to make them
@@ -705,7 +705,12 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
             view.Hold(made[s * perSet + p].run);
         }
         HandoutContent handout;
-        handout.title = first.title + QStringLiteral(" - the three sets compared");
+        std::string sets;
+        for (uint8_t set : kBuiltInSets) {
+            sets += std::string(sets.empty() ? "" : ", ") + DataSetName(set);
+        }
+        handout.title =
+            QString::fromStdString("Tenavex - " + sets + " - " + RunProtocolLine(first.run));
         view.Draw(handout.view, first.drawing);
         handout.viewHeight = view.Height();
         handout.safeColours = view.SafeColours();
