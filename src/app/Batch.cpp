@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -476,32 +478,60 @@ std::string FromBytes(const QByteArray& b) {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-// Makes the files still to be made on the workers, each file's bytes the same whatever worker
-// made it and in whatever order; a worker stops early once a signal came.
-void MakeOnWorkers(std::vector<MaterialFile>& files, unsigned workers) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) {
-            if (!files[i].make || interruption != 0) {
-                continue;
-            }
-            try {
-                files[i].bytes = files[i].make();
-            } catch (...) {
-                files[i].failure = std::current_exception();
-            }
-            files[i].make = nullptr;
+// Makes the files still to be made on worker threads, from the first on, while the batch takes
+// them in their order; each file's bytes are the same whatever worker made it. A worker makes
+// nothing more once a signal came; out of scope, the workers stop and are waited for.
+class MaterialMakers {
+  public:
+    MaterialMakers(std::vector<MaterialFile>& files, unsigned workers)
+        : files_(files), done_(files.size(), false) {
+        for (unsigned i = 0; i < workers; ++i) {
+            threads_.emplace_back([this] { Work(); });
         }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i) {
-        threads.emplace_back(work);
     }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
+    ~MaterialMakers() {
+        stop_ = true;
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
     }
-}
+    MaterialMakers(const MaterialMakers&) = delete;
+    MaterialMakers& operator=(const MaterialMakers&) = delete;
+
+    // The file, once made.
+    const MaterialFile& Made(std::size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        made_.wait(lock, [&] { return done_[i]; });
+        return files_[i];
+    }
+
+  private:
+    void Work() {
+        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
+            MaterialFile& file = files_[i];
+            if (file.make && interruption == 0) {
+                try {
+                    file.bytes = file.make();
+                } catch (...) {
+                    file.failure = std::current_exception();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                done_[i] = true;
+            }
+            made_.notify_all();
+        }
+    }
+
+    std::vector<MaterialFile>& files_;
+    std::vector<bool> done_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable made_;
+    std::vector<std::thread> threads_;
+};
 
 std::string Html(const std::string& text) {
     std::string escaped;
@@ -725,6 +755,7 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
     }
     const std::string endpointsName = "endpoints" + suffix + ".tsv";
     std::vector<LabelledRun> table;
+    table.reserve(listed.size());
     for (const MaterialRun& run : listed) {
         table.push_back(
             {std::string(DataSetWord(run.set)) + "-" + ProtocolWord(run.protocol), *run.run});
@@ -733,9 +764,10 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
     files.push_back(Ready("index" + suffix + ".html",
                           IndexPage(listed, comparisons, endpointsName, request.log)));
 
-    MakeOnWorkers(files, MaterialWorkers());
-    StopIfInterrupted();
-    for (const MaterialFile& file : files) {
+    MaterialMakers makers(files, MaterialWorkers());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const MaterialFile& file = makers.Made(i);
+        StopIfInterrupted();
         if (!Guarded(batch, [&] {
                 if (file.failure) {
                     std::rethrow_exception(file.failure);
