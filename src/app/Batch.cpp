@@ -586,7 +586,12 @@ std::string IndexPage(const std::vector<MaterialRun>& runs,
         "</style>\n</head>\n<body>\n<h1>Tenavex: every protocol on each built-in set</h1>\n";
     page += "<p class=\"warning\">" + Html(ClinicalWarningText()) + "</p>\n";
     page += "<p><a href=\"" + endpoints + "\">The endpoints of every run (" + endpoints +
-            ")</a></p>\n<h2>The three sets compared</h2>\n<ul>\n";
+            ")</a></p>\n<p>The runs of each set:";
+    for (uint8_t set : kBuiltInSets) {
+        page += std::string(set == kBuiltInSets[0] ? " " : ", ") + "<a href=\"#" +
+                DataSetWord(set) + "\">" + Html(DataSetName(set)) + "</a>";
+    }
+    page += "</p>\n<h2>The three sets compared</h2>\n<ul>\n";
     for (const auto& [file, line] : comparisons) {
         page += "<li><a href=\"" + file + "\">" + Html(line) + "</a> (handout, PDF)</li>\n";
     }

@@ -854,6 +854,7 @@ TEST_F(CommandLineProgram, TheClasssPageParsesAndLinksOnlyItsFiles) {
         {"href=\"endpoints-log.tsv\"", "href=\"https://example.org/endpoints-log.tsv\"",
          "not a relative link"},
         {"</body>", "<script>document.title = 1;</script></body>", "a script"},
+        {"href=\"#marathe\"", "href=\"#marathe-custom\"", "names no place of the page"},
     };
     for (const auto& c : broken) {
         std::string changed = page;

@@ -5,7 +5,7 @@
 
 PAGE (index.html or index-log.html) must parse as HTML5 without a single error (html5lib in
 strict mode), hold no script and nothing from a network, and every link and image of it must
-name a regular file inside FOLDER. Every slide of the folder must be shown on it. Prints what
+name a regular file inside FOLDER (or a place of the page). Every slide of the folder must be shown on it. Prints what
 is wrong and exits 1, or exits 0 in silence.
 """
 import os
@@ -32,13 +32,18 @@ def main():
         return 1
     top = os.path.realpath(folder)
     images = set()
+    ids = {element.get("id") for element in document.iter() if element.get("id")}
     for element in document.iter():
         tag = element.tag if isinstance(element.tag, str) else ""
         if tag == "script" or any(a.startswith("on") for a in element.attrib):
             faults.append(f"a script: <{tag} {element.attrib}>")
         for attribute in ("href", "src"):
             reference = element.get(attribute)
-            if reference is None or reference.startswith("#"):
+            if reference is None:
+                continue
+            if reference.startswith("#"):
+                if reference[1:] not in ids:
+                    faults.append(f"names no place of the page: {reference}")
                 continue
             parts = urlsplit(reference)
             if parts.scheme or parts.netloc or reference.startswith("/"):
