@@ -283,11 +283,14 @@ std::vector<std::string> AllFiles(bool log) {
     const std::string suffix = log ? "-log" : "";
     std::vector<std::string> names{"endpoints" + suffix + ".tsv", "index" + suffix + ".html"};
     for (const auto& [set, protocol] : AllRuns()) {
+        std::string stem = set;
+        stem.append("/").append(protocol).append(suffix);
         for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf", ".png"}) {
-            names.push_back(set + "/" + protocol + suffix + extension);
+            names.push_back(stem + extension);
         }
         if (set == "default") {
-            names.push_back("compare-" + protocol + suffix + ".pdf");
+            names.push_back("compare-" + protocol);
+            names.back().append(suffix).append(".pdf");
         }
     }
     std::sort(names.begin(), names.end());
@@ -811,8 +814,9 @@ TEST_F(CommandLineProgram, AllMakesTheClasssMaterialForBothScales) {
 
     const std::string page = ReadFile(folder / "class" / "index.html");
     for (const auto& [set, protocol] : AllRuns()) {
-        EXPECT_NE(page.find("<img src=\"" + set + "/" + protocol + ".png\""), std::string::npos)
-            << set << protocol;
+        std::string image = "<img src=\"" + set;
+        image.append("/").append(protocol).append(".png\"");
+        EXPECT_NE(page.find(image), std::string::npos) << image;
     }
     EXPECT_EQ(page.find("-log."), std::string::npos);
     EXPECT_NE(ReadFile(folder / "class" / "index-log.html").find("default/two-log.pdf"),
