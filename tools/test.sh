@@ -17,9 +17,13 @@ esac
 # dbfread reads back the dBase files in the tests; dpkg-dev lets the install check build and
 # inspect the Debian package; poppler-utils reads back the PDF files; desktop-file-utils and
 # appstream validate the installed menu entry and desktop metadata; groff-base reads the
-# installed manual page; shared-mime-info gives a lesson file its type from the installed tree.
+# installed manual page; shared-mime-info gives a lesson file its type from the installed tree;
+# html5lib checks the page of --all's folder.
 bash tools/deps.sh python3-dbfread dpkg-dev poppler-utils desktop-file-utils appstream \
-    groff-base shared-mime-info
+    groff-base shared-mime-info python3-html5lib
+# Headless chromium takes a picture of that page to be looked at; its test is passed over
+# where it cannot be installed or run, so a failure here fails nothing.
+bash tools/deps.sh chromium || echo "chromium not installed: its screenshot of the page is passed over"
 cmake --preset "$preset" -DTENAVEX_WERROR="${TENAVEX_WERROR:-OFF}"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

@@ -29,8 +29,10 @@ export QT_ENABLE_REGEXP_JIT=0
 core_filter="${VALGRIND_CORE_FILTER:-*}:-*ResidentMemory*"
 # The comparison of the program's batch with the windows' run is left out: the program it starts
 # runs natively while the test runs on valgrind's CPU, whose long double has a double's
-# precision, so the last digits of the two runs may differ.
-gui_filter="${VALGRIND_GUI_FILTER:-*}:-*BatchAgainstWindows*"
+# precision, so the last digits of the two runs may differ. So is the comparison of --all made on
+# one worker and on eight: valgrind runs one thread at a time, and the two whole batches would
+# take most of the run; the batch's files are checked under valgrind by the other tests.
+gui_filter="${VALGRIND_GUI_FILTER:-*}:-*BatchAgainstWindows*:*AllOnWorkers*"
 
 memcheck() {
     valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \

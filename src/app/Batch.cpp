@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDate>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +19,9 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "display/AsciiFile.h"
@@ -24,7 +30,9 @@
 #include "display/EndpointsTable.h"
 #include "display/Lesson.h"
 #include "display/render/DisplayDocument.h"
+#include "display/render/Handout.h"
 #include "display/render/PictureFile.h"
+#include "display/render/ViewImage.h"
 #include "model/DataSets.h"
 #include "model/IniFile.h"
 #include "model/ModelState.h"
@@ -35,8 +43,10 @@
 #include "protocols/Handover.h"
 #include "protocols/ProgramState.h"
 #include "protocols/ResultSet.h"
+#include "protocols/RunName.h"
 #include "protocols/RunRequest.h"
 #include "protocols/ScheduleFile.h"
+#include "tenavex/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -468,8 +478,201 @@ bool RunOne(const BatchRequest& request, BatchPlatform& batch, const StandardOut
     });
 }
 
-// Every protocol with its defaults on each built-in set, published whole once every run and
-// file succeeded.
+// The pixels of a slide: three times the picture.
+constexpr int kSlideWidth = 1800;
+constexpr int kSlideHeight = 1200;
+
+// How many workers make the class's documents: TENAVEX_BATCH_THREADS when set to a number from
+// 1 (one after the other), else one per processor, at most sixteen.
+unsigned MaterialWorkers() {
+    if (const char* given = std::getenv("TENAVEX_BATCH_THREADS"); given != nullptr) {
+        const long count = std::strtol(given, nullptr, 10);
+        if (count >= 1 && count <= 64) {
+            return static_cast<unsigned>(count);
+        }
+    }
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+}
+
+// One file of the class's material: its name in the folder, and its bytes, or how to make them
+// on a worker from what the run left (no program-wide state is read there).
+struct MaterialFile {
+    std::string name;
+    std::string bytes;
+    std::function<std::string()> make;
+    std::exception_ptr failure;
+};
+
+MaterialFile Ready(std::string name, std::string bytes) {
+    return {std::move(name), std::move(bytes), {}, {}};
+}
+
+MaterialFile Later(std::string name, std::function<std::string()> make) {
+    return {std::move(name), {}, std::move(make), {}};
+}
+
+std::string FromBytes(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Makes the files still to be made on worker threads, from the first on, while the batch takes
+// them in their order; each file's bytes are the same whatever worker made it. A worker makes
+// nothing more once a signal came; out of scope, the workers stop and are waited for.
+class MaterialMakers {
+  public:
+    MaterialMakers(std::vector<MaterialFile>& files, unsigned workers)
+        : files_(files), done_(files.size(), false) {
+        for (unsigned i = 0; i < workers; ++i) {
+            threads_.emplace_back([this] { Work(); });
+        }
+    }
+    ~MaterialMakers() {
+        stop_ = true;
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+    MaterialMakers(const MaterialMakers&) = delete;
+    MaterialMakers& operator=(const MaterialMakers&) = delete;
+
+    // The file, once made.
+    const MaterialFile& Made(std::size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        made_.wait(lock, [&] { return done_[i]; });
+        return files_[i];
+    }
+
+  private:
+    void Work() {
+        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
+            MaterialFile& file = files_[i];
+            if (file.make && interruption == 0) {
+                try {
+                    file.bytes = file.make();
+                } catch (...) {
+                    file.failure = std::current_exception();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                done_[i] = true;
+            }
+            made_.notify_all();
+        }
+    }
+
+    std::vector<MaterialFile>& files_;
+    std::vector<bool> done_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable made_;
+    std::vector<std::thread> threads_;
+};
+
+std::string Html(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A run of the class's material as its page lists it.
+struct MaterialRun {
+    uint8_t set;
+    uint8_t protocol;
+    std::string stem;  // "default/single", or "default/single-log"
+    std::string title;
+    const TRun* run;
+};
+
+// The class's page: every run with its slide, its endpoints and its files, and the comparison
+// handouts; plain HTML with relative links, no script and nothing from a network.
+std::string IndexPage(const std::vector<MaterialRun>& runs,
+                      const std::vector<std::pair<std::string, std::string>>& comparisons,
+                      const std::string& endpoints, bool log) {
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>Tenavex - every protocol on each built-in set" +
+        std::string(log ? " (logarithmic scale)" : "") +
+        "</title>\n<style>\n"
+        "body { font-family: sans-serif; margin: 1em 2em; color: #111; background: #fff; }\n"
+        "section { border-top: 1px solid #999; padding: 0.5em 0 1em; }\n"
+        "img { max-width: 100%; height: auto; border: 1px solid #ccc; }\n"
+        "table { border-collapse: collapse; margin: 0.5em 0; font-size: 90%; }\n"
+        "th, td { border: 1px solid #bbb; padding: 0.2em 0.5em; text-align: left; }\n"
+        "th { background: #eee; font-weight: normal; }\n"
+        ".warning { font-weight: bold; }\n"
+        "</style>\n</head>\n<body>\n<h1>Tenavex: every protocol on each built-in set</h1>\n";
+    page += "<p class=\"warning\">" + Html(ClinicalWarningText()) + "</p>\n";
+    page += "<p><a href=\"" + endpoints + "\">The endpoints of every run (" + endpoints +
+            ")</a></p>\n<p>The runs of each set:";
+    for (uint8_t set : kBuiltInSets) {
+        page += std::string(set == kBuiltInSets[0] ? " " : ", ") + "<a href=\"#" +
+                DataSetWord(set) + "\">" + Html(DataSetName(set)) + "</a>";
+    }
+    page += "</p>\n<h2>The three sets compared</h2>\n<ul>\n";
+    for (const auto& [file, line] : comparisons) {
+        page += "<li><a href=\"" + file + "\">" + Html(line) + "</a> (handout, PDF)</li>\n";
+    }
+    page += "</ul>\n";
+    const std::vector<std::string>& captions = EndpointsCaptions();
+    uint8_t set = 0xff;
+    for (const MaterialRun& run : runs) {
+        if (run.set != set) {
+            set = run.set;
+            page += "<h2 id=\"" + std::string(DataSetWord(set)) + "\">" + Html(DataSetName(set)) +
+                    "</h2>\n";
+        }
+        const std::string id = std::string(DataSetWord(run.set)) + "-" + ProtocolWord(run.protocol);
+        page += "<section id=\"" + id + "\">\n<h3>" + Html(RunProtocolLine(*run.run)) + "</h3>\n";
+        page += "<p><a href=\"" + run.stem + ".png\"><img src=\"" + run.stem + ".png\" alt=\"" +
+                Html(run.title) + "\" width=\"" + std::to_string(kSlideWidth / 3) + "\" height=\"" +
+                std::to_string(kSlideHeight / 3) + "\"></a></p>\n";
+        const std::vector<std::string> fields = EndpointsFields({id, *run.run});
+        page += "<table>\n<tr>";
+        for (std::size_t i = 3; i < fields.size() && i < captions.size(); ++i) {
+            page += "<th>" + Html(captions[i]) + "</th>";
+        }
+        page += "</tr>\n<tr>";
+        for (std::size_t i = 3; i < fields.size() && i < captions.size(); ++i) {
+            page += "<td>" + Html(fields[i]) + "</td>";
+        }
+        page += "</tr>\n</table>\n<p>Files: ";
+        constexpr std::pair<const char*, const char*> kLinks[] = {
+            {".pdf", "handout (PDF)"}, {".png", "slide (PNG)"}, {".bmp", "picture (BMP)"},
+            {".csv", "minutes (CSV)"}, {".txt", "ASCII data"},  {".dbf", "dBase data"}};
+        for (std::size_t i = 0; i < std::size(kLinks); ++i) {
+            page += std::string(i == 0 ? "" : ", ") + "<a href=\"" + run.stem + kLinks[i].first +
+                    "\">" + kLinks[i].second + "</a>";
+        }
+        page += "</p>\n</section>\n";
+    }
+    page += "</body>\n</html>\n";
+    return page;
+}
+
+// Every protocol but the custom one with its defaults on each built-in set, a folder per set,
+// with a slide of every run, a comparison handout of the three sets for each protocol, the
+// class's page and the endpoints; the documents made on workers, and all published whole
+// once every run and file succeeded.
 bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocument& document) {
     const std::string& shown = request.allDir;
     const std::string target = WithoutTrailingSlashes(request.allDir);
@@ -494,43 +697,129 @@ bool RunAll(const BatchRequest& request, BatchPlatform& batch, const DisplayDocu
     }
     TProtocolSchedule schedule{};
     ReadSchedule({}, schedule, batch);
+    const std::string suffix = request.log ? "-log" : "";
 
-    constexpr std::pair<BatchOutput, const char*> kFiles[5] = {{BatchOutput::Bmp, ".bmp"},
-                                                               {BatchOutput::Ascii, ".txt"},
-                                                               {BatchOutput::Dbf, ".dbf"},
-                                                               {BatchOutput::Csv, ".csv"},
-                                                               {BatchOutput::Pdf, ".pdf"}};
-    std::deque<TRun> runs;
-    std::vector<std::string> labels;
+    // What each run leaves for the files made later: the run, its plot's calls and settings.
+    struct Made {
+        TRun run;
+        plot::Recording drawing;
+        PlotSettings settings;
+        QString title;
+    };
+    std::deque<Made> made;
+    std::deque<DisplayView> compared;  // the comparison handouts' views, kept for their runs
+    std::vector<MaterialRun> listed;
+    std::vector<MaterialFile> files;
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    const QString version = QString::fromUtf8(kVersion);
     for (uint8_t set : kBuiltInSets) {
         for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
+            if (protocol == kCustomProtocol) {
+                continue;  // with the dialogue's defaults it is the 0.6 mg/kg bolus again
+            }
             if (!MakeRun(
                     {set, {}, protocol, kDefaultTarget, kDefaultResponse, schedule, request.log},
                     batch, document)) {
                 return false;
             }
             StopIfInterrupted();
-            const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
-            for (const auto& file : kFiles) {
-                const BatchOutput output = file.first;
-                const std::string name = label + file.second;
-                if (!Guarded(batch, [&] { folder.Add(name, OutputBytes(output, document)); })) {
-                    return false;
-                }
-                FileMade();
+            made.push_back({*document.CurrentRun(), document.drawing, document.view.OnView(),
+                            document.DocumentName()});
+            const Made& run = made.back();
+            const std::string stem =
+                std::string(DataSetWord(set)) + "/" + ProtocolWord(protocol) + suffix;
+            listed.push_back({set, protocol, stem, run.title.toStdString(), &run.run});
+            if (!Guarded(batch, [&] {
+                    const QImage picture = document.Picture();
+                    files.push_back(Later(stem + ".bmp", [picture] {
+                        const QByteArray bytes = PictureFileBytes(picture);
+                        if (bytes.isEmpty()) {
+                            throw PlatformError(
+                                "Cannot make the picture: it could not be "
+                                "encoded");
+                        }
+                        return FromBytes(bytes);
+                    }));
+                    files.push_back(
+                        Ready(stem + ".txt", OutputBytes(BatchOutput::Ascii, document)));
+                    files.push_back(Ready(stem + ".dbf", OutputBytes(BatchOutput::Dbf, document)));
+                    files.push_back(Ready(stem + ".csv", OutputBytes(BatchOutput::Csv, document)));
+                    HandoutContent handout;
+                    handout.title = run.title;
+                    handout.view = document.ViewDrawing();
+                    handout.viewHeight = document.ViewHeight();
+                    handout.safeColours = document.view.SafeColours();
+                    handout.run = &run.run;
+                    handout.runs.push_back({"current", run.run});
+                    handout.date = date;
+                    handout.version = version;
+                    files.push_back(
+                        Later(stem + ".pdf", [handout] { return FromBytes(HandoutPdf(handout)); }));
+                    files.push_back(
+                        Later(stem + ".png", [view = handout.view, height = handout.viewHeight,
+                                              safe = handout.safeColours] {
+                            return FromBytes(
+                                ViewPng(view, height, QSize(kSlideWidth, kSlideHeight), safe));
+                        }));
+                })) {
+                return false;
             }
-            runs.push_back(*document.CurrentRun());
-            labels.push_back(label);
         }
     }
+    // For each protocol, the Default run on view with the Alternate and Marathe runs held.
+    const std::size_t perSet = made.size() / std::size(kBuiltInSets);
+    std::vector<std::pair<std::string, std::string>> comparisons;
+    for (std::size_t p = 0; p < perSet; ++p) {
+        const Made& first = made[p];
+        DisplayView& view = compared.emplace_back();
+        view.SetCurrent(first.run, first.settings);
+        for (std::size_t s = 1; s < std::size(kBuiltInSets); ++s) {
+            view.Hold(made[s * perSet + p].run);
+        }
+        HandoutContent handout;
+        std::string sets;
+        for (uint8_t set : kBuiltInSets) {
+            sets += std::string(sets.empty() ? "" : ", ") + DataSetName(set);
+        }
+        handout.title =
+            QString::fromStdString("Tenavex - " + sets + " - " + RunProtocolLine(first.run));
+        view.Draw(handout.view, first.drawing);
+        handout.viewHeight = view.Height();
+        handout.safeColours = view.SafeColours();
+        handout.run = view.Current();
+        handout.runs = view.LabelledRuns();
+        handout.date = date;
+        handout.version = version;
+        const std::string name =
+            std::string("compare-") + ProtocolWord(first.run.protocol) + suffix + ".pdf";
+        comparisons.emplace_back(name, RunProtocolLine(first.run));
+        files.push_back(Later(name, [handout] { return FromBytes(HandoutPdf(handout)); }));
+    }
+    const std::string endpointsName = "endpoints" + suffix + ".tsv";
     std::vector<LabelledRun> table;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        table.push_back({labels[i], runs[i]});
+    table.reserve(listed.size());
+    for (const MaterialRun& run : listed) {
+        table.push_back(
+            {std::string(DataSetWord(run.set)) + "-" + ProtocolWord(run.protocol), *run.run});
     }
-    if (!Guarded(batch, [&] { folder.Add("endpoints.tsv", EndpointsText(table)); })) {
-        return false;
+    files.push_back(Ready(endpointsName, EndpointsText(table)));
+    files.push_back(Ready("index" + suffix + ".html",
+                          IndexPage(listed, comparisons, endpointsName, request.log)));
+
+    MaterialMakers makers(files, MaterialWorkers());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const MaterialFile& file = makers.Made(i);
+        StopIfInterrupted();
+        if (!Guarded(batch, [&] {
+                if (file.failure) {
+                    std::rethrow_exception(file.failure);
+                }
+                folder.Add(file.name, file.bytes);
+            })) {
+            return false;
+        }
+        FileMade();
     }
-    FileMade();
     if (batch.Failed()) {
         return false;  // something was said on the way: nothing is put in place
     }

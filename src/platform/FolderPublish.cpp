@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,37 @@ PublishedFolder::PublishedFolder(std::string folder, bool exists) : folder_(std:
     }
 }
 
-PublishedFolder::~PublishedFolder() = default;
+PublishedFolder::~PublishedFolder() {
+    if (published_ || staging_) {
+        return;  // the staging goes with all it holds
+    }
+    // The staged files go first, then the subfolders this publication made in the folder,
+    // deepest first, when they are empty.
+    staged_.clear();
+    for (auto made = subfolders_.rbegin(); made != subfolders_.rend(); ++made) {
+        ::rmdir(made->c_str());
+    }
+}
+
+void PublishedFolder::MakeSubfolder(const std::string& base, const std::string& name) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return;
+    }
+    std::string made = base;
+    std::size_t from = 0;
+    while (from < slash) {
+        const auto next = name.find('/', from);
+        made = Join(made, name.substr(from, next - from));
+        from = next + 1;
+        if (::mkdir(made.c_str(), 0777) == 0) {
+            subfolders_.push_back(made);
+        } else if (errno != EEXIST) {
+            throw PlatformError("Cannot write " + Join(folder_, name) + ": " +
+                                std::strerror(errno));
+        }
+    }
+}
 
 std::string PublishedFolder::StagingError() const {
     return staging_ && staging_->Path().empty() ? std::strerror(staging_->Error()) : std::string();
@@ -142,8 +173,12 @@ void PublishedFolder::Add(const std::string& name, std::string_view bytes) {
     names_.push_back(name);
     if (staging_) {
         const std::string path = Join(staging_->Path(), name);
+        MakeSubfolder(staging_->Path(), name);
         try {
-            SaveFileSafely(path, bytes);
+            SafeSave file(path);
+            file.DeferFlush();
+            file.WriteAll(bytes);
+            file.Commit();
         } catch (const PlatformError& failure) {
             // Named as the file in the folder, not in its hidden staging.
             std::string text = failure.what();
@@ -159,9 +194,16 @@ void PublishedFolder::Add(const std::string& name, std::string_view bytes) {
 
 void PublishedFolder::Publish(const std::string& shown) {
     if (staging_) {
+        // Every file durable at once, then the folders that hold them, before the folder
+        // appears.
+        FlushFileSystemOf(staging_->Path(), shown);
+        for (const std::string& subfolder : subfolders_) {
+            FlushFolder(subfolder);
+        }
         FlushFolder(staging_->Path());
         if (RenameFolderIntoPlace(staging_->Path(), folder_)) {
             staging_->Release();
+            published_ = true;
             FlushFolder(ParentOf(folder_));
             return;
         }
@@ -184,14 +226,31 @@ void PublishedFolder::Publish(const std::string& shown) {
             StageBesideTarget(name, bytes);
         }
     }
+    if (!staged_.empty()) {
+        FlushFileSystemOf(folder_, shown);
+    }
     for (const auto& file : staged_) {
         file->Commit();
+    }
+    published_ = true;
+    // The folders' new entries, once.
+    std::vector<std::string> folders{folder_};
+    for (const std::string& name : names_) {
+        const std::string subfolder = ParentOf(Join(folder_, name));
+        if (std::find(folders.begin(), folders.end(), subfolder) == folders.end()) {
+            folders.push_back(subfolder);
+        }
+    }
+    for (const std::string& each : folders) {
+        FlushFolder(each);
     }
 }
 
 void PublishedFolder::StageBesideTarget(const std::string& name, std::string_view bytes) {
     const std::string path = Join(folder_, name);
+    MakeSubfolder(folder_, name);
     auto file = std::make_unique<SafeSave>(path);
+    file->DeferFlush();
     if (file->InPlace()) {
         throw PlatformError("Cannot write " + path + ": it is not a regular file");
     }

@@ -3,7 +3,10 @@
 // renamed into place in one step, so it appears whole or not at all. Into an existing folder,
 // every file is staged beside its target as any safe save does (owner, group and mode kept,
 // links written through, a file that cannot be replaced refused), so that every destination
-// is checked before any file is replaced; the files are then put in place one by one.
+// is checked before any file is replaced; the files are then put in place one by one. A name
+// may hold a subfolder ("default/single.pdf"), made as it is first needed. No file is flushed
+// to the disk one by one: every file written is made durable at once (one flush of the file
+// system) before the first is put in place, and the folders once they hold them.
 #pragma once
 
 #include <memory>
@@ -42,9 +45,13 @@ class PublishedFolder {
 
   private:
     void StageBesideTarget(const std::string& name, std::string_view bytes);
+    // Makes the subfolder a name lies in under base, when it has one and it is not there yet.
+    void MakeSubfolder(const std::string& base, const std::string& name);
 
     std::string folder_;
     std::unique_ptr<StagingFolder> staging_;
     std::vector<std::string> names_;
     std::vector<std::unique_ptr<SafeSave>> staged_;
+    std::vector<std::string> subfolders_;  // made, in the folder or its staging
+    bool published_ = false;
 };

@@ -239,7 +239,7 @@ void SafeSave::Stage() {
     if (file_ < 0) {
         Fail(Reason(EBADF));
     }
-    if (!temporary_.empty() && ::fsync(file_) != 0) {
+    if (!temporary_.empty() && !deferFlush_ && ::fsync(file_) != 0) {
         Fail(Reason(errno));
     }
     if (::close(std::exchange(file_, -1)) != 0) {
@@ -255,7 +255,9 @@ void SafeSave::Commit() {
             Fail(Reason(errno));
         }
         temporary_.clear();
-        FlushFolder(folder_);
+        if (!deferFlush_) {
+            FlushFolder(folder_);
+        }
     }
     Discard();
 }
@@ -271,6 +273,26 @@ std::string SafeSave::FailureText() const {
 void SafeSave::WriteAll(std::string_view bytes) {
     if (Write(bytes) != static_cast<long long>(bytes.size())) {
         throw PlatformError(FailureText());  // the old file stays as it was
+    }
+}
+
+void FlushFileSystemOf(const std::string& folder, const std::string& shown) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw PlatformError("Cannot write " + shown + ": " + Reason(error));
+    }
+    ::close(fd);
+}
+
+void FlushFolderEntries(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        FlushFolder(fd);
+        ::close(fd);
     }
 }
 

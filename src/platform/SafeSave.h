@@ -42,6 +42,10 @@ class SafeSave {
     // Whether the target is a device or FIFO written in place: its bytes reach it as they are
     // written, so it cannot be staged.
     bool InPlace() const { return inPlace_; }
+    // Leaves the flush to the disk to the caller: Stage neither flushes the file nor Commit
+    // its folder, for a caller that makes many files durable at once (FlushFileSystemOf) and
+    // flushes their folders itself.
+    void DeferFlush() { deferFlush_ = true; }
 
     const std::string& Name() const { return name_; }
     // For a failure report: "Cannot write <name>: <N> of <M> bytes written (<reason>)." after
@@ -64,9 +68,16 @@ class SafeSave {
     int writeError_ = 0;     // the system's error of a short write, 0 before one
     bool inPlace_ = false;   // a device or FIFO, written in place
     bool staged_ = false;    // flushed and closed, waiting for the rename
+    bool deferFlush_ = false;
     long long asked_ = 0;    // bytes asked to be written
     long long written_ = 0;  // bytes written
 };
+
+// Flushes to the disk every file written on the file system that holds folder (syncfs);
+// throws PlatformError naming shown and the reason on failure.
+void FlushFileSystemOf(const std::string& folder, const std::string& shown);
+// Flushes a folder's entries to the disk, where the file system can.
+void FlushFolderEntries(const std::string& folder);
 
 // Writes the whole text at once; throws PlatformError on failure.
 void SaveFileSafely(const std::string& name, std::string_view bytes);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +254,52 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
     return names;
 }
 
+// The regular files under a folder, by their paths in it ("default/single.csv"), sorted.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().lexically_relative(folder).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The runs of --all in order, "<set>-<protocol>": every protocol but custom on each set.
+std::vector<std::pair<std::string, std::string>> AllRuns() {
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (const char* set : {"default", "alternate", "marathe"}) {
+        for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
+            if (protocol != kCustomProtocol) {
+                runs.emplace_back(set, ProtocolWord(protocol));
+            }
+        }
+    }
+    return runs;
+}
+
+// Every file --all writes, sorted, with "-log" in each name of a --log batch.
+std::vector<std::string> AllFiles(bool log) {
+    const std::string suffix = log ? "-log" : "";
+    std::vector<std::string> names{"endpoints" + suffix + ".tsv", "index" + suffix + ".html"};
+    for (const auto& [set, protocol] : AllRuns()) {
+        std::string stem = set;
+        stem.append("/").append(protocol).append(suffix);
+        for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf", ".png"}) {
+            names.push_back(stem + extension);
+        }
+        if (set == "default") {
+            names.push_back("compare-" + protocol);
+            names.back().append(suffix).append(".pdf");
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::map<std::string, std::string> Tree(const fs::path& folder);
+
 class BatchInProcess : public ShellTest {};
 
 TEST_F(BatchInProcess, ShowsNoWindowAndLeavesThePlatformAsItWas) {
@@ -397,7 +445,7 @@ TEST_F(BatchInProcess, AFailedAllLeavesNothingBehind) {
         EXPECT_EQ(status, kExitFailure);
         // The file is named as in the folder, not in the hidden staging.
         EXPECT_EQ(err.str().find("tenavex: Cannot write " + folder.string() +
-                                 "/default-single.bmp: 4096 of 720054 bytes written"),
+                                 "/default/single.bmp: 4096 of 720054 bytes written"),
                   ClinicalWarningText().size())
             << err.str();
     }
@@ -635,18 +683,7 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     ASSERT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(finished.err, ClinicalWarningText());
 
-    std::vector<std::string> expected{"endpoints.tsv"};
-    std::vector<std::string> labels;
-    for (const char* set : {"default", "alternate", "marathe"}) {
-        for (uint8_t protocol = kSingleDose; protocol <= kTargetBlock; ++protocol) {
-            labels.push_back(std::string(set) + "-" + ProtocolWord(protocol));
-            for (const char* extension : {".bmp", ".txt", ".dbf", ".csv", ".pdf"}) {
-                expected.push_back(labels.back() + extension);
-            }
-        }
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FilesIn(folder / "handouts"), expected);
+    EXPECT_EQ(FilesUnder(folder / "handouts"), AllFiles(false));
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"handouts"});  // nothing left beside
 
     // The header once, then a row per run in order, each the endpoints of that run.
@@ -655,11 +692,18 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
     for (std::string row; std::getline(endpoints, row);) {
         rows.push_back(row);
     }
-    ASSERT_EQ(rows.size(), 34u);
+    const auto runs = AllRuns();
+    ASSERT_EQ(rows.size(), runs.size() + 1);
     EXPECT_EQ(rows[0] + "\n", EndpointsText({}));
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(rows[i + 1].substr(0, rows[i + 1].find('\t')), labels[i]);
+    std::size_t maratheConstant = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string label = runs[i].first + "-" + runs[i].second;
+        EXPECT_EQ(rows[i + 1].substr(0, rows[i + 1].find('\t')), label);
+        if (label == "marathe-constant") {
+            maratheConstant = i + 1;
+        }
     }
+    ASSERT_NE(maratheConstant, 0u);
 
     // One of them against the same run made here: the CSV read back, the handout's text.
     const Finished one = RunProgram(
@@ -667,17 +711,17 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
          "m.pdf", "--endpoints", "m.tsv", "--bmp", "m.bmp", "--ascii", "m.txt", "--dbf", "m.dbf"},
         folder);
     ASSERT_EQ(one.status, 0) << one.err;
-    // The 31 runs before it leave nothing in its files.
+    // The runs before it leave nothing in its files.
     const RunFiles alone = ReadRunFiles(folder / "m");
-    const RunFiles ofAll = ReadRunFiles(folder / "handouts" / "marathe-constant");
+    const RunFiles ofAll = ReadRunFiles(folder / "handouts" / "marathe" / "constant");
     for (const char* extension : {".csv", ".bmp", ".txt", ".dbf", ".pdf"}) {
         EXPECT_FALSE(alone.at(extension).empty()) << extension;
         EXPECT_TRUE(alone.at(extension) == ofAll.at(extension)) << extension;
     }
-    EXPECT_EQ(rows[32].substr(rows[32].find('\t')) + "\n",
+    EXPECT_EQ(rows[maratheConstant].substr(rows[maratheConstant].find('\t')) + "\n",
               ReadFile(folder / "m.tsv").substr(ReadFile(folder / "m.tsv").find("\ncurrent") + 8));
 
-    const auto csv = ReadCsv(ReadFile(folder / "handouts" / "marathe-constant.csv"));
+    const auto csv = ReadCsv(ReadFile(folder / "handouts" / "marathe" / "constant.csv"));
     ASSERT_EQ(csv.size(), 122u);
     EXPECT_EQ(csv[0], (std::vector<std::string>{"minute", "plasma_mg_per_l", "deep_mg_per_l",
                                                 "effect_mg_per_l", "response_percent",
@@ -694,7 +738,7 @@ TEST_F(CommandLineProgram, AllWritesEveryRunsFilesAndTheEndpoints) {
         EXPECT_FALSE(csv[m][3].empty());  // Marathe models the effect site
     }
 
-    const std::string text = PdfText(folder / "handouts" / "marathe-constant.pdf");
+    const std::string text = PdfText(folder / "handouts" / "marathe" / "constant.pdf");
     EXPECT_NE(text.find("Tenavex - Marathe"), std::string::npos) << text;
     EXPECT_NE(text.find("The author cannot take any responsibility for maladministration of "
                         "atracurium."),
@@ -771,6 +815,150 @@ TEST_F(CommandLineProgram, ABatchWritesTheFilesOfALesson) {
               std::string::npos)
         << bad.err;
     EXPECT_FALSE(fs::exists(folder / "b.csv"));
+}
+
+// The class's material: a folder per set, the linear and the logarithmic batch side by side in
+// one folder without either overwriting the other, a slide of every run, the three sets on one
+// plot for each protocol, and a page that links them all.
+TEST_F(CommandLineProgram, AllMakesTheClasssMaterialForBothScales) {
+    const fs::path folder = TempDir();
+    const Finished linear = RunProgram({"--batch", "--all", "class"}, folder);
+    ASSERT_EQ(linear.status, 0) << linear.err;
+    const auto linearFiles = Tree(folder / "class");
+    const Finished log = RunProgram({"--batch", "--all", "class", "--log"}, folder);
+    ASSERT_EQ(log.status, 0) << log.err;
+    std::vector<std::string> both = AllFiles(false);
+    const std::vector<std::string> logFiles = AllFiles(true);
+    both.insert(both.end(), logFiles.begin(), logFiles.end());
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FilesUnder(folder / "class"), both);
+    for (const auto& [name, bytes] : linearFiles) {
+        if (bytes != "/" && !name.ends_with(".pdf")) {  // the handouts carry their date
+            EXPECT_TRUE(ReadFile(folder / "class" / name) == bytes) << name;
+        }
+    }
+
+    for (const char* name : {"default/single.png", "marathe/block-log.png"}) {
+        const QImage slide(QString::fromStdString((folder / "class" / name).string()), "PNG");
+        EXPECT_EQ(slide.size(), QSize(1800, 1200)) << name;
+    }
+    EXPECT_NE(ReadFile(folder / "class" / "default" / "single.csv"),
+              ReadFile(folder / "class" / "marathe" / "single.csv"));
+    // The Default run on view, the Alternate and Marathe runs held beside it.
+    const std::string compared = PdfText(folder / "class" / "compare-bolus0.4.pdf");
+    for (const char* set : {"Default ( Hull )", "Alternate ( Hull )", "Marathe"}) {
+        EXPECT_NE(compared.find(set), std::string::npos) << set << compared;
+    }
+    EXPECT_NE(compared.find("Dose 0.4mg/kg, infusion 0.6mg/kg.hour."), std::string::npos);
+
+    const std::string page = ReadFile(folder / "class" / "index.html");
+    for (const auto& [set, protocol] : AllRuns()) {
+        std::string image = "<img src=\"" + set;
+        image.append("/").append(protocol).append(".png\"");
+        EXPECT_NE(page.find(image), std::string::npos) << image;
+    }
+    EXPECT_EQ(page.find("-log."), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "class" / "index-log.html").find("default/two-log.pdf"),
+              std::string::npos);
+}
+
+// The page checked without a browser: it parses as HTML5 without an error, holds no script,
+// and every link and image names a file in the folder. The check itself catches a broken
+// page.
+TEST_F(CommandLineProgram, TheClasssPageParsesAndLinksOnlyItsFiles) {
+    const fs::path folder = TempDir();
+    const Finished finished = RunProgram({"--batch", "--all", "class", "--log"}, folder);
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    const fs::path check =
+        fs::path(BuildCacheEntry("Tenavex_SOURCE_DIR")) / "tests" / "app" / "index_page_check.py";
+    const auto checked = [&](const std::string& page) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("/usr/bin/python3", {QString::fromStdString(check.string()),
+                                           QString::fromStdString((folder / "class").string()),
+                                           QString::fromStdString(page)});
+        process.waitForFinished(60000);
+        return std::make_pair(process.exitCode(), process.readAll().toStdString());
+    };
+    const auto [status, said] = checked("index-log.html");
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+
+    const std::string page = ReadFile(folder / "class" / "index-log.html");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* says;
+    } broken[] = {
+        {"<p>Files: ", "<p><b>Files: ", "does not parse as HTML5"},
+        {"href=\"marathe/two-log.dbf\"", "href=\"marathe/two.dbf\"", "marathe/two.dbf"},
+        {"src=\"alternate/block-log.png\"", "src=\"alternate/block.png\"",
+         "a slide the page does not show: alternate/block-log.png"},
+        {"href=\"endpoints-log.tsv\"", "href=\"https://example.org/endpoints-log.tsv\"",
+         "not a relative link"},
+        {"</body>", "<script>document.title = 1;</script></body>", "a script"},
+        {"href=\"#marathe\"", "href=\"#marathe-custom\"", "names no place of the page"},
+    };
+    for (const auto& c : broken) {
+        std::string changed = page;
+        const auto at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        changed.replace(at, std::strlen(c.from), c.to);
+        std::ofstream(folder / "class" / "broken-log.html") << changed;
+        const auto [brokenStatus, brokenSaid] = checked("broken-log.html");
+        EXPECT_EQ(brokenStatus, 1) << c.to;
+        EXPECT_NE(brokenSaid.find(c.says), std::string::npos) << brokenSaid;
+    }
+}
+
+// The page as a browser shows it, without a network: headless chromium takes a picture of it
+// (into TENAVEX_SCREENSHOTS when set, to be looked at). Chromium says nothing of a missing
+// image, so the check above is the one that fails; this one is passed over where chromium is
+// not installed or cannot run.
+TEST_F(CommandLineProgram, TheClasssPageInAHeadlessBrowser) {
+    const char* chromium = "/usr/bin/chromium";
+    if (::access(chromium, X_OK) != 0) {
+        GTEST_SKIP() << "chromium is not installed";
+    }
+    const fs::path folder = TempDir();
+    const Finished finished = RunProgram({"--batch", "--all", "class"}, folder);
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    const fs::path shot = folder / "index-chromium.png";
+    QStringList arguments{
+        "--headless",
+        "--disable-gpu",
+        "--hide-scrollbars",
+        "--no-first-run",
+        "--user-data-dir=" + QString::fromStdString((folder / "profile").string()),
+        "--window-size=1280,2400",
+        "--screenshot=" + QString::fromStdString(shot.string()),
+        "file://" + QString::fromStdString((folder / "class" / "index.html").string())};
+    if (::geteuid() == 0) {
+        arguments.prepend("--no-sandbox");
+    }
+    QProcess process;
+    process.start(chromium, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0 || !fs::exists(shot)) {
+        process.kill();
+        process.waitForFinished();
+        GTEST_SKIP() << "chromium cannot run here: "
+                     << process.readAllStandardError().toStdString();
+    }
+    const QImage picture(QString::fromStdString(shot.string()), "PNG");
+    ASSERT_EQ(picture.size(), QSize(1280, 2400));
+    // The first slide is drawn: the page is not blank where it stands.
+    std::set<QRgb> colours;
+    for (int y = 600; y < 1000; y += 4) {
+        for (int x = 30; x < 640; x += 4) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 4u);
+    if (const char* shots = std::getenv("TENAVEX_SCREENSHOTS"); shots != nullptr) {
+        fs::create_directories(shots);
+        fs::copy_file(shot, fs::path(shots) / "index-chromium.png",
+                      fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(CommandLineProgram, AFailedAllWritesNothing) {
@@ -966,34 +1154,43 @@ TEST_F(BatchFiles, AFailedBatchReplacesNoOutput) {
 // before any file is.
 TEST_F(BatchFiles, AllIntoAnExistingFolderSavesEveryFileSafely) {
     const fs::path folder = TempDir() / "class";
-    fs::create_directories(folder);
-    std::ofstream(folder / "default-single.csv") << "old";
-    ::chmod((folder / "default-single.csv").c_str(), 0640);
+    fs::create_directories(folder / "default");
+    std::ofstream(folder / "default" / "single.csv") << "old";
+    ::chmod((folder / "default" / "single.csv").c_str(), 0640);
     std::ofstream(TempDir() / "elsewhere.txt") << "old";
-    fs::create_symlink("../elsewhere.txt", folder / "default-single.txt");
+    fs::create_symlink("../../elsewhere.txt", folder / "default" / "single.txt");
     const Finished finished = RunProgram({"--batch", "--all", folder.string()}, TempDir());
     ASSERT_EQ(finished.status, 0) << finished.err;
     struct stat info {};
-    ASSERT_EQ(::stat((folder / "default-single.csv").c_str(), &info), 0);
+    ASSERT_EQ(::stat((folder / "default" / "single.csv").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_NE(ReadFile(folder / "default-single.csv"), "old");
-    EXPECT_TRUE(fs::is_symlink(folder / "default-single.txt"));
-    EXPECT_EQ(ReadFile(TempDir() / "elsewhere.txt"), ReadFile(folder / "default-single.txt"));
+    EXPECT_NE(ReadFile(folder / "default" / "single.csv"), "old");
+    EXPECT_TRUE(fs::is_symlink(folder / "default" / "single.txt"));
+    EXPECT_EQ(ReadFile(TempDir() / "elsewhere.txt"), ReadFile(folder / "default" / "single.txt"));
     EXPECT_NE(ReadFile(TempDir() / "elsewhere.txt"), "old");
+    EXPECT_EQ(FilesUnder(folder), AllFiles(false));
 
     // A folder where the last run's picture goes: nothing is replaced, nothing left beside.
-    fs::remove(folder / "marathe-constant.bmp");
+    fs::remove(folder / "marathe" / "constant.bmp");
     const auto before = Tree(folder);
-    fs::create_directory(folder / "marathe-constant.bmp");
+    fs::create_directory(folder / "marathe" / "constant.bmp");
     const Finished blocked = RunProgram({"--batch", "--all", folder.string()}, TempDir());
     EXPECT_EQ(blocked.status, 1) << blocked.err;
     EXPECT_NE(
-        blocked.err.find("tenavex: Cannot write " + folder.string() + "/marathe-constant.bmp: "),
+        blocked.err.find("tenavex: Cannot write " + folder.string() + "/marathe/constant.bmp: "),
         std::string::npos)
         << blocked.err;
     auto after = Tree(folder);
-    after.erase("marathe-constant.bmp");
+    after.erase("marathe/constant.bmp");
     EXPECT_TRUE(after == before);
+
+    // Into a folder without the sets' subfolders, a failure takes away those it made.
+    const fs::path bare = TempDir() / "bare";
+    fs::create_directories(bare / "marathe" / "constant.png");
+    const Finished refused = RunProgram({"--batch", "--all", bare.string()}, TempDir());
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_EQ(FilesIn(bare), std::vector<std::string>{"marathe"});
+    EXPECT_EQ(FilesIn(bare / "marathe"), std::vector<std::string>{"constant.png"});
 }
 
 // As a user other than root: a write-protected file of the user, and a file of another user
@@ -1004,27 +1201,31 @@ TEST_F(BatchFiles, AllRefusesWhatTheUserCannotReplaceBeforeReplacingAnything) {
     }
     const SharedFolder shared;
     const fs::path mine = shared.Path() / "mine";
-    fs::create_directory(mine);
-    std::ofstream(mine / "default-single.csv") << "old";
-    std::ofstream(mine / "marathe-constant.pdf") << "protected";
-    ::chmod((mine / "marathe-constant.pdf").c_str(), 0444);
+    fs::create_directories(mine / "default");
+    fs::create_directory(mine / "marathe");
+    std::ofstream(mine / "default" / "single.csv") << "old";
+    std::ofstream(mine / "marathe" / "constant.pdf") << "protected";
+    ::chmod((mine / "marathe" / "constant.pdf").c_str(), 0444);
     const fs::path sticky = shared.Path() / "sticky";
-    fs::create_directory(sticky);
-    ::chmod(sticky.c_str(), 01777);
-    std::ofstream(sticky / "default-single.csv") << "old";
-    std::ofstream(sticky / "marathe-constant.pdf") << "another user's";
-    ::chmod((sticky / "marathe-constant.pdf").c_str(), 0666);
-    for (const fs::path& file : {mine, mine / "default-single.csv", mine / "marathe-constant.pdf",
-                                 sticky / "default-single.csv"}) {
+    for (const fs::path& opened : {sticky, sticky / "default", sticky / "marathe"}) {
+        fs::create_directory(opened);
+        ::chmod(opened.c_str(), 01777);
+    }
+    std::ofstream(sticky / "default" / "single.csv") << "old";
+    std::ofstream(sticky / "marathe" / "constant.pdf") << "another user's";
+    ::chmod((sticky / "marathe" / "constant.pdf").c_str(), 0666);
+    for (const fs::path& file :
+         {mine, mine / "default", mine / "marathe", mine / "default" / "single.csv",
+          mine / "marathe" / "constant.pdf", sticky / "default" / "single.csv"}) {
         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << file;
     }
-    ASSERT_EQ(::chown((sticky / "marathe-constant.pdf").c_str(), 65533, 65533), 0);
+    ASSERT_EQ(::chown((sticky / "marathe" / "constant.pdf").c_str(), 65533, 65533), 0);
     const struct {
         fs::path folder;
         const char* says;
     } cases[] = {
-        {mine, "marathe-constant.pdf: Existing file"},
-        {sticky, "marathe-constant.pdf belongs to another user in a shared folder"},
+        {mine, "marathe/constant.pdf: Existing file"},
+        {sticky, "marathe/constant.pdf belongs to another user in a shared folder"},
     };
     for (const auto& c : cases) {
         const auto before = Tree(c.folder);
@@ -1052,7 +1253,7 @@ TEST_F(BatchFiles, TwoAllsMakingTheSameFolderBothSucceed) {
         const Spawned first = Spawn({"--batch", "--all", name}, folder.string(), together);
         EXPECT_EQ(first.status, 0) << first.err;
         EXPECT_EQ(second.status, 0) << second.err;
-        EXPECT_EQ(FilesIn(folder / name).size(), 166u);
+        EXPECT_EQ(FilesUnder(folder / name), AllFiles(false));
     }
     for (const std::string& name : FilesIn(folder)) {
         EXPECT_EQ(name.rfind("class", 0), 0u) << name;  // no staging left
@@ -1101,7 +1302,7 @@ TEST_F(BatchFiles, AnInterruptedBatchLeavesNothingBehind) {
     };
     const Spawned spawned = Spawn({"--batch", "--all", "made"}, folder.string(), interrupt);
     if (spawned.status == 0) {
-        EXPECT_EQ(FilesIn(folder / "made").size(), 166u);  // it had finished by then
+        EXPECT_EQ(FilesUnder(folder / "made"), AllFiles(false));  // it had finished by then
     } else {
         EXPECT_EQ(spawned.signal, SIGINT) << spawned.status << spawned.err;
         EXPECT_TRUE(Tree(TempDir()) == before);
@@ -1117,7 +1318,7 @@ TEST_F(BatchFiles, AllRemovesStagingFoldersOlderThanAnHour) {
     const fs::path fresh[] = {parent / ".tenavex-all-CCCCCC", parent / ".tenavex-allowed"};
     for (const fs::path& p : stale) {
         fs::create_directory(p);
-        std::ofstream(p / "default-single.bmp") << "left";
+        std::ofstream(p / "endpoints.tsv") << "left";
         const timespec times[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
         ::utimensat(AT_FDCWD, p.c_str(), times, 0);
     }
@@ -1141,7 +1342,7 @@ TEST_F(BatchFiles, AllTakesFolderNamesThatAreNotUtf8) {
     for (const std::string& name : {std::string("ex\xff"), std::string("new\xfe")}) {
         const Spawned spawned = Spawn({"--batch", "--all", name}, cafe.string());
         EXPECT_EQ(spawned.status, 0) << spawned.err;
-        EXPECT_EQ(FilesIn(cafe / name).size(), 166u);
+        EXPECT_EQ(FilesUnder(cafe / name), AllFiles(false));
     }
     // A name that is not UTF-8 is echoed with its bytes escaped.
     const Spawned bad = Spawn({"--batch", "--protocol", "caf\xe9", "--csv", "a"}, cafe.string());
@@ -1253,6 +1454,32 @@ TEST_F(BatchInProcess, AMessageOnTheWayFailsABatchThatCompletes) {
         EXPECT_EQ(status, kExitFailure) << arguments[2];
         EXPECT_NE(err.str().find("tenavex: something went wrong on the way\n"), std::string::npos);
         EXPECT_TRUE(FilesIn(TempDir()).empty()) << arguments[2];
+    }
+}
+
+// The documents made on several workers are the bytes that one worker makes, file by file
+// (the handouts' creation dates aside), and the order of the endpoints' rows stays the runs'.
+TEST_F(BatchFiles, AllOnWorkersWritesTheFilesOfASerialAll) {
+    std::map<std::string, std::string> trees[2];
+    const char* workers[2] = {"1", "8"};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path folder = TempDir() / workers[i];
+        const CommandLine line = ParseCommandLine({"--batch", "--all", folder.string()});
+        ASSERT_TRUE(line.ok()) << line.error;
+        std::ostringstream out;
+        std::ostringstream err;
+        BatchPlatform batchPlatform(err);
+        ::setenv("TENAVEX_BATCH_THREADS", workers[i], 1);
+        EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
+        ::unsetenv("TENAVEX_BATCH_THREADS");
+        trees[i] = Tree(folder);
+        for (auto& [name, bytes] : trees[i]) {
+            bytes = std::regex_replace(bytes, std::regex(R"(/CreationDate \(D:\d+Z\))"), "");
+        }
+    }
+    ASSERT_EQ(trees[0].size(), trees[1].size());
+    for (const auto& [name, bytes] : trees[0]) {
+        EXPECT_TRUE(trees[1][name] == bytes) << name;
     }
 }
 

@@ -48,9 +48,10 @@ TEST_F(BatchOnQtGui, WritesEveryFileWithoutAWidgetOrAWindow) {
     }
     const QImage picture(QString::fromStdString(b + ".bmp"), "BMP");
     EXPECT_EQ(picture.size(), QSize(600, 400));
-    // Every run's five files and the endpoints.
-    EXPECT_EQ(std::distance(fs::directory_iterator(TempDir() / "all"), fs::directory_iterator()),
-              166);
+    // Every run's six files, the comparisons, the page and the endpoints.
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(TempDir() / "all"),
+                            fs::recursive_directory_iterator()),
+              195);
 }
 
 // --plot-pdf writes the run's view as the Display window fits it: the picture with the strip of

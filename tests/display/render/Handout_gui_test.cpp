@@ -416,13 +416,16 @@ TEST_F(HandoutsOfAll, KeepTheWarningWholeAndNoTextOverAnother) {
     ASSERT_TRUE(process.waitForFinished(120000));
     ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         << process.readAllStandardError().toStdString();
-    for (const uint8_t set : {kDefaultHull, kAlternateHull, kMarathe}) {
-        for (uint8_t protocol = kSingleDose; protocol <= kConstantConcentration; ++protocol) {
-            const std::string label = std::string(DataSetWord(set)) + "-" + ProtocolWord(protocol);
-            SCOPED_TRACE(label);
-            ExpectSoundHandout(folder / (label + ".pdf"), EndpointsCaptions());
+    // Each set's handouts in its folder, and the comparisons of the three sets.
+    std::size_t handouts = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".pdf") {
+            SCOPED_TRACE(entry.path().lexically_relative(folder).string());
+            ExpectSoundHandout(entry.path(), EndpointsCaptions());
+            ++handouts;
         }
     }
+    EXPECT_EQ(handouts, 40u);
 }
 
 TEST(HandoutSchedule, ListsEveryChangeOrTheTarget) {
