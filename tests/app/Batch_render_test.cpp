@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,14 +90,24 @@ TEST_F(BatchOnQtGui, ReadsNoPreferences) {
         std::ostringstream err;
         BatchPlatform batchPlatform(err);
         EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
-        return std::vector<std::string>{ReadFile(b + ".bmp"), ReadFile(b + ".pdf"),
-                                        ReadFile(b + ".handout.pdf")};
+        // The PDFs' creation time is the second they were made in, which two batches may not
+        // share.
+        const auto undated = [](std::string pdf) {
+            static const std::regex date(R"(/CreationDate \(D:[^)]*\))");
+            return std::regex_replace(pdf, date, "/CreationDate ()");
+        };
+        return std::vector<std::string>{ReadFile(b + ".bmp"), undated(ReadFile(b + ".pdf")),
+                                        undated(ReadFile(b + ".handout.pdf"))};
     };
     const std::vector<std::string> plain = run("plain");
     const std::string kept =
         PreferencesText({true, Zoom::OfPercent(300), AxisChoice::Logarithmic, false});
     SavePreferences(ReadPreferencesText(kept));
-    EXPECT_EQ(run("chosen"), plain);
+    const std::vector<std::string> chosen = run("chosen");
+    ASSERT_EQ(chosen.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_TRUE(chosen[i] == plain[i]) << "file " << i << " differs";
+    }
     EXPECT_EQ(ReadFile(*PreferencesPath()), kept);
 }
 
