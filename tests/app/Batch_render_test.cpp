@@ -92,7 +92,7 @@ TEST_F(BatchOnQtGui, ReadsNoPreferences) {
         EXPECT_EQ(RunBatch(line.batch, batchPlatform, out, err), kExitOk) << err.str();
         // The PDFs' creation time is the second they were made in, which two batches may not
         // share.
-        const auto undated = [](std::string pdf) {
+        const auto undated = [](const std::string& pdf) {
             static const std::regex date(R"(/CreationDate \(D:[^)]*\))");
             return std::regex_replace(pdf, date, "/CreationDate ()");
         };
