@@ -174,6 +174,21 @@ std::string SameFileError(const BatchRequest& batch) {
     return {};
 }
 
+// What is wrong with the outputs: more than one on standard output, or one that names an input
+// or another output; empty when nothing is.
+std::string OutputsError(const BatchRequest& batch) {
+    const auto& outputs = batch.outputs;
+    for (auto o = outputs.begin(); o != outputs.end(); ++o) {
+        for (auto earlier = outputs.begin(); earlier != o; ++earlier) {
+            if (earlier->second == kStandardOutput && o->second == kStandardOutput) {
+                return std::string("only one output can go to standard output (") +
+                       OutputOption(earlier->first) + " - and " + OutputOption(o->first) + " -)";
+            }
+        }
+    }
+    return SameFileError(batch);
+}
+
 }  // namespace
 
 const char* OutputOption(BatchOutput output) {
@@ -335,7 +350,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 "--lesson needs an output (--bmp, --ascii, --dbf, --csv, --pdf, --plot-pdf or "
                 "--endpoints)");
         }
-        if (std::string error = SameFileError(batch); !error.empty()) {
+        if (std::string error = OutputsError(batch); !error.empty()) {
             return Failed(std::move(error));
         }
         return line;
@@ -396,17 +411,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (batch.log && !HasLogScale(batch.set)) {
         return Failed("--log is not available with a Custom set (" + setWord + ")");
     }
-    const auto& outputs = batch.outputs;
-    for (auto o = outputs.begin(); o != outputs.end(); ++o) {
-        for (auto earlier = outputs.begin(); earlier != o; ++earlier) {
-            if (earlier->second == kStandardOutput && o->second == kStandardOutput) {
-                return Failed(std::string("only one output can go to standard output (") +
-                              OutputOption(earlier->first) + " - and " + OutputOption(o->first) +
-                              " -)");
-            }
-        }
-    }
-    if (std::string error = SameFileError(batch); !error.empty()) {
+    if (std::string error = OutputsError(batch); !error.empty()) {
         return Failed(std::move(error));
     }
     return line;

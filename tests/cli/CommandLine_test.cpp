@@ -61,6 +61,8 @@ TEST(CommandLine, ABatchOfALessonTakesNoRunOfItsOwn) {
         ParseCommandLine({"--batch", "--lesson", "l", "--pdf", "l"}).error.find("name the same"),
         std::string::npos);
     EXPECT_EQ(ParseCommandLine({"--lesson", "l", "--pdf", "h"}).error, "--lesson needs --batch");
+    EXPECT_EQ(ParseCommandLine({"--batch", "--lesson", "l", "--csv", "-", "--pdf", "-"}).error,
+              "only one output can go to standard output (--csv - and --pdf -)");
 }
 
 TEST(CommandLine, HelpAndVersionEndTheReadingWhereverTheyStand) {

@@ -1,7 +1,8 @@
 // The command line: the input is the arguments, each ended by a NUL byte. What is accepted as
-// a batch must be one the batch can run: a protocol and a target in range, an output or a
-// folder, at most one output on standard output, and no output that names an input or
-// another output. What a message shows of the arguments is valid UTF-8.
+// a batch must be one the batch can run: a protocol, target and response in range (or a lesson
+// and nothing of a run's own), an output or a folder, at most one output on standard output,
+// and no output that names an input or another output. What a message shows of the arguments
+// is valid UTF-8.
 #include <sys/stat.h>
 
 #include <clocale>
@@ -84,12 +85,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         return 0;
     }
-    if (batch.protocol < kSingleDose || batch.protocol > kConstantConcentration ||
-        !(batch.target >= kMinTarget && batch.target <= kMaxTarget) || batch.outputs.empty()) {
+    if (batch.outputs.empty()) {
         std::abort();
     }
+    if (!batch.lessonFile.empty()) {
+        // A lesson makes its own runs: nothing of a run's own is taken with it.
+        if (batch.protocol != 0 || batch.set != 0 || !batch.setFile.empty() ||
+            !batch.scheduleFile.empty() || batch.log || batch.giveTo >= 0) {
+            std::abort();
+        }
+    } else {
+        const bool block = batch.protocol == kTargetBlock;
+        const double low = block ? kMinSiteTarget : kMinTarget;
+        if (batch.protocol < kSingleDose || batch.protocol > kTargetBlock ||
+            !(batch.target >= low && batch.target <= kMaxTarget) ||
+            !(batch.response >= kMinResponse && batch.response <= kMaxResponse) ||
+            batch.giveTo == batch.set) {
+            std::abort();
+        }
+    }
     std::vector<std::string> inputs;
-    for (const std::string& input : {batch.setFile, batch.scheduleFile}) {
+    for (const std::string& input : {batch.setFile, batch.scheduleFile, batch.lessonFile}) {
         if (!input.empty()) {
             inputs.push_back(input);
         }
