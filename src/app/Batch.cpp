@@ -391,15 +391,7 @@ bool MakeLessonRunsInto(const std::string& file, BatchPlatform& batch, DisplayDo
         document.CurrentRun() == nullptr) {
         return false;
     }
-    for (HeldRun& held : runs.held) {
-        document.view.HoldAs(held.label, std::move(held.run), std::move(held.name));
-    }
-    const LessonView& chosen = read.lesson->view;
-    document.view.SetStrip(chosen.strip);
-    document.view.SetSafeColours(chosen.safeColours);
-    document.view.SetAxisChoice(chosen.axis == LessonAxis::Fitted        ? AxisChoice::Fitted
-                                : chosen.axis == LessonAxis::Logarithmic ? AxisChoice::Logarithmic
-                                                                         : AxisChoice::AsPrinted);
+    ShowLessonOnView(runs, read.lesson->view, document.view);
     return true;
 }
 

@@ -475,6 +475,27 @@ LessonRuns MakeLessonRuns(const Lesson& lesson) {
     return runs;
 }
 
+AxisChoice AxisOfLesson(LessonAxis axis) {
+    switch (axis) {
+        case LessonAxis::Fitted:
+            return AxisChoice::Fitted;
+        case LessonAxis::Logarithmic:
+            return AxisChoice::Logarithmic;
+        default:
+            return AxisChoice::AsPrinted;
+    }
+}
+
+void ShowLessonOnView(LessonRuns& runs, const LessonView& chosen, DisplayView& view) {
+    view.ClearHeld();
+    for (HeldRun& held : runs.held) {
+        view.HoldAs(held.label, std::move(held.run), std::move(held.name));
+    }
+    view.SetStrip(chosen.strip);
+    view.SetSafeColours(chosen.safeColours);
+    view.SetAxisChoice(AxisOfLesson(chosen.axis));
+}
+
 Lesson LessonOfView(const RunRequest& mainSet, const DisplayView& view, bool fitToWindow,
                     int zoomPercent) {
     Lesson lesson;

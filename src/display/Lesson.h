@@ -94,6 +94,12 @@ struct LessonRuns {
 };
 LessonRuns MakeLessonRuns(const Lesson& lesson);
 
+// The axis a lesson's view chose, as the view names it.
+AxisChoice AxisOfLesson(LessonAxis axis);
+// Puts a lesson's held runs (made again) and its view's strip, colours and axis on a view, in
+// place of its held runs; the run on view is handed over separately.
+void ShowLessonOnView(LessonRuns& runs, const LessonView& chosen, DisplayView& view);
+
 // The lesson of a Display window's view: the main screen's set, the run on view and the held
 // runs (oldest first) with their labels and names, and the view's choices with the window's
 // fit and the zoom.

@@ -777,19 +777,12 @@ bool TForm2::OpenLesson(const std::string& name) {
         Screen1Form->ShowDataSet();
         Screen1Form->ShowLogScale();
     }
-    DisplayView& view = ui_->view;
-    view.ClearHeld();
-    for (HeldRun& held : runs.held) {
-        view.HoldAs(held.label, std::move(held.run), std::move(held.name));
-    }
     const LessonView& chosen = lesson.view;
+    ShowLessonOnView(runs, chosen, ui_->view);
+    // The menu shows what the view now holds.
     ui_->doses->setChecked(chosen.strip);
-    view.SetStrip(chosen.strip);
     ui_->safeColours->setChecked(chosen.safeColours);
-    view.SetSafeColours(chosen.safeColours);
-    SetConcentrationAxis(chosen.axis == LessonAxis::Fitted        ? AxisChoice::Fitted
-                         : chosen.axis == LessonAxis::Logarithmic ? AxisChoice::Logarithmic
-                                                                  : AxisChoice::AsPrinted);
+    SetConcentrationAxis(AxisOfLesson(chosen.axis));
     SetZoom(Zoom::OfPercent(chosen.zoomPercent));
     if (chosen.fitToWindow) {
         FitToWindowClick();
